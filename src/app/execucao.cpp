@@ -20,15 +20,6 @@ namespace {
 // The staging load's phase, as the load itself names it.
 const char* const kCarregandoPlanilha = "Carregando dados do Excel, aguarde!";
 
-// What the user is told when the rehearsal met rows another connection holds.
-std::string AvisoOcupado(const std::string& motivo) {
-    return "O banco está ocupado: outra conexão não liberou, em " +
-           std::to_string(db::kEsperaPorTravaSegundos) +
-           " segundos, dados que a conversão precisa alterar. Nada foi alterado no banco; "
-           "converta de novo quando ela terminar.\rMotivo: " +
-           motivo;
-}
-
 // Why a request gives no row to write: the rows asked for are none, or all blank.
 std::string SemLinhasParaGravar(long long primeira, long long ultima) {
     const std::string inicio = "Não há nenhuma linha para gravar: ";
@@ -129,46 +120,29 @@ bool ExecucaoConversao::PreparaPlanilha(const PedidoConversao& pedido,
 
 ResultadoConversao ExecucaoConversao::Confere(const PedidoConversao& pedido) {
     ResultadoConversao resultado;
-    if (!PreparaPlanilha(pedido, resultado)) return resultado;
-    resultado.ensaio = Ensaia(pedido);
-    if (!resultado.ensaio.bancoOcupado.empty()) {
-        mensagens_.Erro(AvisoOcupado(resultado.ensaio.bancoOcupado));
-        resultado.desfecho = DesfechoConversao::Ocupado;
-        return resultado;
-    }
-    resultado.desfecho = resultado.ensaio.falhas.empty() ? DesfechoConversao::Conferida
-                                                         : DesfechoConversao::Reprovada;
+    if (PreparaPlanilha(pedido, resultado)) Ensaia(pedido, resultado, nullptr);
     return resultado;
 }
 
-ResultadoConversao ExecucaoConversao::Converte(
-    const PedidoConversao& pedido, const std::function<void(const ResultadoEnsaio&)>& aposEnsaio) {
+ResultadoConversao ExecucaoConversao::Converte(const PedidoConversao& pedido,
+                                               const ConfirmaGravacao& confirma) {
     ResultadoConversao resultado;
     if (!PreparaPlanilha(pedido, resultado)) return resultado;
+    const std::vector<const char*>& tabelas = convert::Descricao(pedido.tipo).tabelas;
     // Without a database there is nothing to rehearse on; the run itself reports it.
     if (pedido.ensaiar && dbVantora_.Conectado()) {
-        resultado.ensaio = Ensaia(pedido);
-        if (!resultado.ensaio.bancoOcupado.empty()) {
-            mensagens_.Erro(AvisoOcupado(resultado.ensaio.bancoOcupado));
-            resultado.desfecho = DesfechoConversao::Ocupado;
-            return resultado;
+        const ConfirmaGravacao sempre = [](const ResultadoConversao&) { return true; };
+        Ensaia(pedido, resultado, confirma ? &confirma : &sempre);
+        if (resultado.desfecho == DesfechoConversao::Falhou) {
+            // The commit failed: the tables hold what they held, whoever wrote it.
+            const db::GuardaTransacao contagem(dbVantora_);
+            resultado.linhasGravadas = ContaLinhas(tabelas);
+            resultado.referenciasCriadas.clear();
         }
-        if (!resultado.ensaio.falhas.empty()) {
-            resultado.desfecho = DesfechoConversao::Reprovada;
-            return resultado;
-        }
-        if (aposEnsaio) {
-            try {
-                aposEnsaio(resultado.ensaio);
-            } catch (const std::exception& e) {
-                mensagens_.Erro(e.what());
-                resultado.desfecho = DesfechoConversao::Recusada;
-                return resultado;
-            }
-        }
+        resultado.avisos = mensagens_.avisos;
+        return resultado;
     }
 
-    const std::vector<const char*>& tabelas = convert::Descricao(pedido.tipo).tabelas;
     std::vector<LinhasTabela> referenciasAntes;
     {
         // Counted before the run's first write; the counts write nothing.
@@ -297,15 +271,19 @@ bool ExecucaoConversao::ExecutaConversao(TipoRegistro tipo) {
                                             mensagens_, *ferramentas,   comandosPreparados_};
         convert::Descricao(tipo).converte(contexto);
         transacao.Confirma();
-        mensagens_.Informacao("Conversão concluída com sucesso!");
+        mensagens_.Informacao(kConcluida);
         return true;
     } catch (const std::exception& e) {
         // The guard has rolled back what the last commit left open.
-        mensagens_.Erro(std::string("Houve um erro ao realizar a conversão. Motivo: ") + "\r" +
-                        e.what());
-        LimpaProgresso();
+        DizFalha(e);
         return false;
     }
+}
+
+void ExecucaoConversao::DizFalha(const std::exception& e) {
+    mensagens_.Erro(std::string("Houve um erro ao realizar a conversão. Motivo: ") + "\r" +
+                    e.what());
+    LimpaProgresso();
 }
 
 void ExecucaoConversao::AvisaLinhasPerdidas(const std::vector<LinhasTabela>& antes,

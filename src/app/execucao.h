@@ -61,12 +61,17 @@ enum class DesfechoConversao {
     Recusada,     // an input was missing; the user was warned
     ErroLeitura,  // selecting or loading the sheet failed; nothing was written
     Concluida,    // "Conversão concluída com sucesso!"
-    Falhou,       // the mapping failed and the transaction was rolled back
+    Falhou,       // the mapping (or its commit) failed and its transaction was rolled back
     Reprovada,    // the rehearsal found rows that would stop the run; nothing was changed
     Conferida,    // the rehearsal alone was asked for and found nothing to stop the run
     Ocupado,      // another connection held rows the rehearsal had to change, past the
                   // transaction's wait; nothing was changed, the user was told
+    Cancelada,    // the rehearsal found nothing to stop the run, but it was not written:
+                  // the user said no, or a stop was asked; nothing was changed
 };
+
+// What a conversion that was committed says.
+inline constexpr const char* kConcluida = "Conversão concluída com sucesso!";
 
 // The rows of one table.
 struct LinhasTabela {
@@ -83,8 +88,10 @@ struct ResultadoEnsaio {
     std::vector<convert::Problema> avisos;
     long long totalFalhas = 0;
     convert::AvisosPorGenero avisosPorGenero;
-    // The rows each table of the kind would hold, and the reference rows that would be
-    // created, counted inside the rehearsal's transaction before it was undone.
+    // The rows each table of the kind holds before the run and would hold after it,
+    // and the reference rows that would be created, counted inside the rehearsal's
+    // transaction.
+    std::vector<LinhasTabela> linhasAntes;
     std::vector<LinhasTabela> linhasGravadas;
     std::vector<LinhasTabela> referenciasCriadas;
     // The database's reason when another connection held it busy and the rehearsal
@@ -129,16 +136,23 @@ public:
                       intake::TTabelaTemp& cdsTabelaTemp, intake::Progresso& progresso,
                       convert::Mensagens& mensagens, std::string arquivoCidades = {});
 
+    // Asked once a rehearsal has found nothing to stop the run, its transaction still
+    // open and holding the whole conversion: true commits it.
+    using ConfirmaGravacao = std::function<bool(const ResultadoConversao&)>;
+
     // Checks the request, loads the chosen sheet into the staging table and converts
     // it into the chosen record kind; what "&Efetuar Conversão" does.
-    // Unless the request says otherwise, the run is rehearsed first (the same mapping
-    // in one transaction that is rolled back, each failing row noted instead of ending
-    // it), and only a rehearsal without failures lets the run itself start.
-    // `aposEnsaio` is called once a rehearsal has found nothing to stop the run, before
-    // the run writes anything; a std::exception it raises is shown as an error and ends
-    // the run with nothing written (DesfechoConversao::Recusada).
+    // Unless the request says otherwise, the run is a rehearsal: the kind's mapping in
+    // one transaction, each failing row noted instead of ending it, no commit on the
+    // way. When it finds no failure and `confirma` (if given) agrees, that transaction
+    // is committed, and it is the conversion: all of it or, stopped anywhere before,
+    // nothing. `confirma` saying no ends it with nothing written
+    // (DesfechoConversao::Cancelada); a std::exception it raises is shown as an error
+    // and ends it the same way (DesfechoConversao::Recusada).
+    // Without the rehearsal (`PedidoConversao::ensaiar` false) the kind's mapping runs
+    // with its own commits, the purge first.
     ResultadoConversao Converte(const PedidoConversao& pedido,
-                                const std::function<void(const ResultadoEnsaio&)>& aposEnsaio = {});
+                                const ConfirmaGravacao& confirma = {});
 
     // The rehearsal alone: checks and loads as Converte does, then rehearses; the
     // database is left as it was.
@@ -172,8 +186,12 @@ private:
     // The request checked, the sheet chosen and loaded into the staging table; false
     // (with `resultado` saying why) when the run cannot go on.
     bool PreparaPlanilha(const PedidoConversao& pedido, ResultadoConversao& resultado);
-    // The rehearsal of the kind's mapping over the staging table (execucao_ensaio.cpp).
-    ResultadoEnsaio Ensaia(const PedidoConversao& pedido);
+    // The rehearsal of the kind's mapping over the staging table, its findings in
+    // `resultado.ensaio` (execucao_ensaio.cpp). With `confirma`, a rehearsal without
+    // failures is committed when it agrees, and `resultado` says what was written;
+    // without, or when it finds failures, it is rolled back.
+    void Ensaia(const PedidoConversao& pedido, ResultadoConversao& resultado,
+                const ConfirmaGravacao* confirma);
     // The toolkit of one pass over the rows: the city table read before, the codes
     // remembered for the pass, the problems noted in `ensaio`.
     std::unique_ptr<convert::TFerramentas> Ferramentas(convert::Mensagens& mensagens,
@@ -201,6 +219,8 @@ private:
                              const std::vector<LinhasTabela>& agora);
     // Empties the caption, the status text and the gauge after a failure.
     void LimpaProgresso();
+    // A conversion that failed, in the user's words; the display is emptied.
+    void DizFalha(const std::exception& e);
 
     db::Conexao& dbVantora_;
     intake::TDMCotrolaExcel& dmExcel_;

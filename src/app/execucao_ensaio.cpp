@@ -1,5 +1,6 @@
-// The rehearsal of a run: the kind's mapping over the staging table in one transaction
-// that is rolled back, each failing row noted instead of ending it.
+// The rehearsal of a run: the kind's mapping over the staging table in one transaction,
+// each failing row noted instead of ending it; rolled back, or committed as the
+// conversion when it found nothing wrong and the caller agrees.
 #include <memory>
 #include <string>
 #include <utility>
@@ -13,11 +14,28 @@
 
 namespace conversor::app {
 
-ResultadoEnsaio ExecucaoConversao::Ensaia(const PedidoConversao& pedido) {
+namespace {
+
+// What the user is told when the rehearsal met rows another connection holds.
+std::string AvisoOcupado(const std::string& motivo) {
+    return "O banco está ocupado: outra conexão não liberou, em " +
+           std::to_string(db::kEsperaPorTravaSegundos) +
+           " segundos, dados que a conversão precisa alterar. Nada foi alterado no banco; "
+           "converta de novo quando ela terminar.\rMotivo: " +
+           motivo;
+}
+
+}  // namespace
+
+void ExecucaoConversao::Ensaia(const PedidoConversao& pedido, ResultadoConversao& conversao,
+                               const ConfirmaGravacao* confirma) {
     const convert::DescricaoTipo& tipo = convert::Descricao(pedido.tipo);
-    ResultadoEnsaio resultado;
+    ResultadoEnsaio& resultado = conversao.ensaio;
     resultado.feito = true;
     convert::Ensaio ensaio;
+    ensaio.conversao = confirma != nullptr;
+    // The pass over the rows is the conversion itself when it may be kept.
+    const char* const legenda = confirma ? tipo.fase : convert::kLegendaEnsaio;
     progresso_.Legenda(convert::kLegendaEnsaio);
     convert::ConfereLeiaute(tipo.Leiaute(), cdsTabelaTemp_, ensaio, progresso_);
     // Rows the user left out of the run that still hold data.
@@ -52,16 +70,18 @@ ResultadoEnsaio ExecucaoConversao::Ensaia(const PedidoConversao& pedido) {
     convert::MensagensDoEnsaio mensagens(ensaio);
     // What the rehearsal took from generators (MVGERAL's numbering, a trigger's) stays
     // taken, as after any transaction rolled back: putting a generator back would hand
-    // out again the values other connections took from it meanwhile. The real run then
-    // numbers its rows from where the rehearsal left them.
+    // out again the values other connections took from it meanwhile.
+    std::vector<LinhasTabela> referenciasAntes;
+    // Rolled back on every way out but the commit below: a failure, a stop asked, the
+    // user saying no, the program killed (the database then undoes it itself).
+    db::GuardaTransacao transacao(dbVantora_);
     {
+        // No commit of the kind's mapping ends the transaction meanwhile.
         const db::EnsaioNaConexao modo(dbVantora_);
-        // Never confirmed: whatever the rehearsal wrote is undone when it ends.
-        const db::GuardaTransacao transacao(dbVantora_);
         try {
             dbVantora_.ExigeConexao();
-            const std::vector<LinhasTabela> referenciasAntes =
-                ContaLinhas(convert::kTabelasDeReferencia);
+            resultado.linhasAntes = ContaLinhas(tipo.tabelas);
+            referenciasAntes = ContaLinhas(convert::kTabelasDeReferencia);
             const std::unique_ptr<convert::TFerramentas> ferramentas =
                 Ferramentas(mensagens, ensaio);
             convert::ContextoConversao contexto{dbVantora_, cdsTabelaTemp_, progresso_,
@@ -69,7 +89,7 @@ ResultadoEnsaio ExecucaoConversao::Ensaia(const PedidoConversao& pedido) {
                                                 ensaio};
             tipo.converte(contexto);
             // Counting a table of 100,000 rows takes a while: a step of the gauge each.
-            progresso_.Legenda(convert::kLegendaEnsaio);
+            progresso_.Legenda(legenda);
             progresso_.Posicao(0);
             progresso_.Maximo(
                 static_cast<int>(tipo.tabelas.size() + convert::kTabelasDeReferencia.size()));
@@ -77,7 +97,7 @@ ResultadoEnsaio ExecucaoConversao::Ensaia(const PedidoConversao& pedido) {
             resultado.referenciasCriadas = ReferenciasCriadas(referenciasAntes, true);
         } catch (const std::exception& e) {
             // What stops the run outside its rows (a sheet too narrow, a purge refused,
-            // a busy database) ends the rehearsal too.
+            // a busy database, a stop asked) ends the rehearsal too.
             if (const auto* banco = dynamic_cast<const db::ErroBanco*>(&e);
                 banco && banco->Ocupado())
                 resultado.bancoOcupado = e.what();
@@ -103,7 +123,49 @@ ResultadoEnsaio ExecucaoConversao::Ensaia(const PedidoConversao& pedido) {
     resultado.avisos = std::move(ensaio.avisos);
     resultado.totalFalhas = ensaio.totalFalhas;
     resultado.avisosPorGenero = std::move(ensaio.avisosPorGenero);
-    return resultado;
+
+    if (!resultado.bancoOcupado.empty()) {
+        mensagens_.Erro(AvisoOcupado(resultado.bancoOcupado));
+        conversao.desfecho = DesfechoConversao::Ocupado;
+        return;
+    }
+    if (resultado.totalFalhas > 0) {
+        conversao.desfecho = DesfechoConversao::Reprovada;
+        return;
+    }
+    if (!confirma) {
+        conversao.desfecho = DesfechoConversao::Conferida;
+        return;
+    }
+    try {
+        if (!(*confirma)(conversao)) {
+            conversao.desfecho = DesfechoConversao::Cancelada;
+            return;
+        }
+    } catch (const std::exception& e) {
+        mensagens_.Erro(e.what());
+        conversao.desfecho = DesfechoConversao::Recusada;
+        return;
+    }
+    try {
+        // A stop asked while the person read the summary: nothing is written.
+        progresso_.ProcessaMensagens();
+    } catch (const ErroInterrupcao&) {
+        conversao.desfecho = DesfechoConversao::Cancelada;
+        return;
+    }
+    try {
+        transacao.Confirma();
+    } catch (const std::exception& e) {
+        DizFalha(e);
+        conversao.desfecho = DesfechoConversao::Falhou;
+        return;
+    }
+    conversao.desfecho = DesfechoConversao::Concluida;
+    conversao.linhasAntes = resultado.linhasAntes;
+    conversao.linhasGravadas = resultado.linhasGravadas;
+    conversao.referenciasCriadas = resultado.referenciasCriadas;
+    mensagens_.Informacao(kConcluida);
 }
 
 }  // namespace conversor::app

@@ -84,6 +84,35 @@ void GravaRelatorioEnsaio(const std::string& arquivo, const ResultadoEnsaio& ens
                    });
 }
 
+std::vector<std::string> ResumoDoEnsaio(const ResultadoConversao& resultado) {
+    const ResultadoEnsaio& ensaio = resultado.ensaio;
+    std::vector<std::string> linhas;
+    for (const LinhasTabela& depois : ensaio.linhasGravadas) {
+        std::string texto = depois.tabela + ": ";
+        // A table that could not be counted before has no figure to set beside.
+        for (const LinhasTabela& antes : ensaio.linhasAntes)
+            if (antes.tabela == depois.tabela)
+                texto += std::to_string(antes.linhas) + " linhas agora, ";
+        linhas.push_back(texto + std::to_string(depois.linhas) + " depois da conversão");
+    }
+    for (const LinhasTabela& t : ensaio.referenciasCriadas)
+        linhas.push_back(t.tabela + ": " + std::to_string(t.linhas) + " linhas novas");
+    if (!resultado.linhasEmBranco.empty())
+        linhas.push_back(DescreveLinhasEmBranco(resultado.linhasEmBranco));
+    linhas.push_back("Falhas: " + std::to_string(ensaio.totalFalhas));
+    linhas.push_back("Avisos: " + std::to_string(ensaio.avisosPorGenero.Total()));
+    for (const auto& [genero, quantos] : ensaio.avisosPorGenero.generos)
+        linhas.push_back(std::string("  ") + convert::NomeDoGenero(genero) + ": " +
+                         std::to_string(quantos));
+    return linhas;
+}
+
+std::string DescreveLinhasEmBranco(const std::vector<convert::FaixaLinhas>& faixas) {
+    if (faixas.empty()) return {};
+    return "Linhas em branco, não gravadas: " + std::to_string(convert::ContaLinhas(faixas)) +
+           " (" + convert::DescreveFaixas(faixas, 5) + ")";
+}
+
 std::string DescreveProblema(const convert::Problema& p) {
     std::string r = p.linha > 0 ? "linha " + std::to_string(p.linha) : std::string("planilha");
     if (!p.origem.empty())

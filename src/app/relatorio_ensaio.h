@@ -20,6 +20,15 @@ void ConfereDestinoDoRelatorio(const std::string& arquivo, const std::vector<Arq
 // cannot be written.
 void GravaRelatorioEnsaio(const std::string& arquivo, const ResultadoEnsaio& ensaio);
 
+// What the rehearsal of a run would make of the database, one line each
+// (Windows-1252): per table of the kind the rows it holds now and would hold after,
+// the reference rows to be created, the blank rows left out, the failures, and the
+// warnings by kind (indented).
+std::vector<std::string> ResumoDoEnsaio(const ResultadoConversao& resultado);
+
+// "Linhas em branco, não gravadas: 5 (20 a 24)"; empty when there are none.
+std::string DescreveLinhasEmBranco(const std::vector<convert::FaixaLinhas>& faixas);
+
 // One problem on one line, as the terminal and the message box show it:
 // "linha 15, coluna BL (64), '12abc': motivo". Windows-1252.
 std::string DescreveProblema(const convert::Problema& problema);

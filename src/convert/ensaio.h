@@ -108,6 +108,9 @@ public:
     AvisosPorGenero avisosPorGenero;
     // The sheet row being converted; 0 outside the walk over the rows.
     long long linhaAtual = 0;
+    // A rehearsal whose transaction is kept as the conversion when it finds no
+    // failure: the gauge's caption names the kind's own phase, not a check.
+    bool conversao = false;
 
     void Falha(Problema problema) {
         if (!ativo_) return;

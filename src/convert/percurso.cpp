@@ -72,7 +72,7 @@ void PercorreTabelaTemp(ContextoConversao& contexto, const DescricaoTipo& tipo,
     intake::TTabelaTemp& tabela = contexto.cdsTabelaTemp;
     intake::Progresso& progresso = contexto.progresso;
     Ensaio& ensaio = contexto.ensaio;
-    progresso.Legenda(ensaio.Ativo() ? kLegendaEnsaio : tipo.fase);
+    progresso.Legenda(ensaio.Ativo() && !ensaio.conversao ? kLegendaEnsaio : tipo.fase);
     if (!exclusoes.empty()) {
         progresso.Posicao(0);
         progresso.Maximo(static_cast<int>(exclusoes.size()));

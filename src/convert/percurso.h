@@ -24,12 +24,12 @@ namespace conversor::convert {
 // text cannot.
 //
 // In a rehearsal (`contexto.ensaio` active) the phase shown is "Conferindo a planilha,
-// aguarde!", and each record runs under a savepoint: a record that fails is undone
-// to it, noted as a failure of its row, and the walk goes on with the next record.
-// The codes remembered by the toolkit are forgotten then, and so is whatever
-// `esqueceMemorias` drops (a mapping's own memory of what it created), since the
-// failed record's creations were undone too. The walk stops once the failures reach
-// the most a rehearsal lists (Ensaio::kMaxPorGenero), saying where.
+// aguarde!" (the kind's own, when the rehearsal may become the conversion), and each record runs
+// under a savepoint: a record that fails is undone to it, noted as a failure of its row, and the
+// walk goes on with the next record. The codes remembered by the toolkit are forgotten then, and so
+// is whatever `esqueceMemorias` drops (a mapping's own memory of what it created), since the failed
+// record's creations were undone too. The walk stops once the failures reach the most a rehearsal
+// lists (Ensaio::kMaxPorGenero), saying where.
 //
 // Blank records (RegistroEmBranco) are skipped: the gauge passes them, nothing is
 // converted.

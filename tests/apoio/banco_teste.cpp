@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <vector>
 
 #include "db/esquema.h"
@@ -142,6 +143,31 @@ void EscreveTresTransportadoras(const std::string& arquivo) {
             if (coluna == 14) saida << "MG";
             if (coluna == 20) saida << nome;
             if (coluna == 27) saida << ++codigo;
+        }
+        saida << '\n';
+    }
+}
+
+void EscreveProdutos(const std::string& arquivo, int linhas) {
+    std::ofstream saida(arquivo);
+    const char* const unidades[] = {"cx", "pc", "un"};
+    const char* const fabricantes[] = {"TRAMONTINA", "TIGRE", "VONDER"};
+    for (int i = 1; i <= linhas; ++i) {
+        const std::map<int, std::string> celulas = {{3, "Setor A"},
+                                                    {5, "True"},
+                                                    {15, std::to_string(84713010 + i % 5)},
+                                                    {55, fabricantes[i % 3]},
+                                                    {64, "12,5"},
+                                                    {66, "Produto " + std::to_string(i)},
+                                                    {96, "2,5"},
+                                                    {102, "39,9"},
+                                                    {111, "10"},
+                                                    {129, "60"},
+                                                    {130, unidades[i % 3]},
+                                                    {132, "x"}};
+        for (int coluna = 1; coluna <= 132; ++coluna) {
+            if (coluna > 1) saida << ';';
+            if (const auto c = celulas.find(coluna); c != celulas.end()) saida << c->second;
         }
         saida << '\n';
     }

@@ -29,6 +29,11 @@ private:
 // 27, the name in 20, the state "MG" in 14, everything else blank.
 void EscreveTresTransportadoras(const std::string& arquivo);
 
+// Writes `linhas` products in the products' layout as a CSV, every column the
+// conversion reads filled (decimal commas), with a few units, fiscal classifications
+// and manufacturers among them.
+void EscreveProdutos(const std::string& arquivo, int linhas);
+
 // The database's own tables (not the engine's, not views), by name.
 std::vector<std::string> TabelasDoBanco(db::Conexao& conexao);
 

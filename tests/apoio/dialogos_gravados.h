@@ -25,11 +25,19 @@ public:
         mensagens.emplace_back(tipo, texto);
         if (aoMostrar) aoMostrar();
     }
-    // Recorded as an error message; the answer is `salvarRelatorio`.
-    bool ErroComRelatorio(QWidget* dono, const QString& texto) override {
-        Mensagem(dono, Tipo::Erro, texto);
+    // Recorded as a message; the answer is `salvarRelatorio`.
+    bool MensagemComRelatorio(QWidget* dono, Tipo tipo, const QString& texto) override {
+        Mensagem(dono, tipo, texto);
         ++ofertasDeRelatorio;
         return salvarRelatorio;
+    }
+    // Recorded; the answers are the queued `escolhas`, then `aoPerguntar`'s, or "Gravar".
+    Escolha ConfirmaGravacao(QWidget* dono, const QString& texto) override {
+        perguntas.push_back(texto);
+        if (escolhas.empty()) return aoPerguntar ? aoPerguntar(dono, texto) : Escolha::Gravar;
+        const Escolha r = escolhas.front();
+        escolhas.pop_front();
+        return r;
     }
     // Hands out the queued file names, as AbreArquivo does.
     QString SalvaArquivo(QWidget* dono, const QString& filtro) override {
@@ -39,6 +47,9 @@ public:
     std::vector<QString> filtros;
     bool salvarRelatorio = false;
     int ofertasDeRelatorio = 0;
+    std::deque<Escolha> escolhas;
+    std::function<Escolha(QWidget*, const QString&)> aoPerguntar;
+    std::vector<QString> perguntas;
     std::vector<std::pair<Tipo, QString>> mensagens;
     std::function<void()> aoMostrar;  // runs while a message is "open"
 };

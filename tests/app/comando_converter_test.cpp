@@ -76,7 +76,9 @@ TEST_F(ComandoConverterTeste, ConversaoConcluidaSaiComZero) {
     const Saida s = Roda("--banco " + ArquivoBanco() + " --planilha " + PlanilhaTransportadoras() +
                          " --tipo transportadoras");
     EXPECT_EQ(s.status, 0) << s.err;
-    EXPECT_THAT(s.out, HasSubstr(U8(u8"Conversão concluída com sucesso!")));
+    // What the tables will hold is printed before the conversion is committed.
+    const size_t resumo = s.out.find(U8(u8" linhas agora, 2 depois da conversão"));
+    EXPECT_LT(resumo, s.out.find(U8(u8"Conversão concluída com sucesso!"))) << s.out;
     EXPECT_THAT(s.out, HasSubstr("TRANSPT         2 linhas gravadas"));
     EXPECT_THAT(s.out, HasSubstr("Avisos: 0"));
     EXPECT_THAT(s.err, Not(HasSubstr("\r")));  // no progress line when not on a terminal
@@ -135,7 +137,7 @@ TEST_F(ComandoConverterTeste, EnsaioRecusaAPlanilhaENadaMudaNoBanco) {
     const Saida c = RodaComando("conferir " + argumentos);
     EXPECT_EQ(c.status, 1) << c.err;
     EXPECT_THAT(c.out, HasSubstr("Falhas: 2"));
-    EXPECT_THAT(c.out, HasSubstr("TRANSPT         3 linhas seriam gravadas"));
+    EXPECT_THAT(c.out, HasSubstr(U8(u8"TRANSPT: 1 linhas agora, 3 depois da conversão")));
     EXPECT_THAT(c.out, HasSubstr(U8(u8"    Códigos repetidos: 2\n")));
     intake::TDMCotrolaExcel excel;
     excel.AbreArquivo(relatorio);
@@ -221,7 +223,7 @@ TEST_F(ComandoConverterTeste, ConferirPlanilhaBoaSaiComZeroSemGravar) {
     const Saida s = RodaComando("conferir --banco " + ArquivoBanco() + " --planilha " +
                                 PlanilhaTransportadoras() + " --tipo transportadoras");
     EXPECT_EQ(s.status, 0) << s.err;
-    EXPECT_THAT(s.out, HasSubstr("TRANSPT         2 linhas seriam gravadas"));
+    EXPECT_THAT(s.out, HasSubstr(U8(u8"TRANSPT: 0 linhas agora, 2 depois da conversão")));
     EXPECT_THAT(s.out, HasSubstr("Falhas: 0"));
     Banco().Conecta();
     EXPECT_EQ(teste::RetratoDoBanco(Banco()), antes);

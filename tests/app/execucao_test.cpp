@@ -88,15 +88,23 @@ TEST_F(ExecucaoConversaoTeste, ConcluidaContaAsLinhasGravadasEAsReferenciasCriad
 }
 
 TEST_F(ExecucaoConversaoTeste, AvisosMostradosSaoContados) {
-    // A city code that is no number: every new city is refused with a warning.
+    // A city code that is no number: every new city is refused with a warning, shown
+    // by a run without rehearsal, listed by the rehearsal that is the conversion.
     Executa("insert into CIDADES (CODCIDADE, CIDADE, ESTADO) values ('0A001', 'X', 'MG')");
-    const ResultadoConversao r = Converte(Planilha({{"1", "Belo Horizonte"}, {"2", "Uberlandia"}}));
-    ASSERT_EQ(r.desfecho, DesfechoConversao::Concluida)
-        << ::testing::PrintToString(mensagens_.Erros());
-    EXPECT_GT(r.avisos, 0);
-    EXPECT_EQ(r.avisos, static_cast<int>(mensagens_.Avisos().size()));
-    EXPECT_THAT(Pares(r.referenciasCriadas), ElementsAre(Pair("CIDADES", 0), Pair("UNIDADES", 0),
-                                                         Pair("CLASFISC", 0), Pair("CADFABR", 0)));
+    for (const bool ensaiar : {false, true}) {
+        SCOPED_TRACE(ensaiar ? "com ensaio" : "sem ensaio");
+        mensagens_.lista.clear();
+        const ResultadoConversao r =
+            Converte(Planilha({{"1", "Belo Horizonte"}, {"2", "Uberlandia"}}), ensaiar);
+        ASSERT_EQ(r.desfecho, DesfechoConversao::Concluida)
+            << ::testing::PrintToString(mensagens_.Erros());
+        EXPECT_EQ(r.avisos, static_cast<int>(mensagens_.Avisos().size()));
+        EXPECT_EQ(r.avisos > 0, !ensaiar);
+        EXPECT_EQ(r.ensaio.avisosPorGenero.Total() > 0, ensaiar);
+        EXPECT_THAT(Pares(r.referenciasCriadas),
+                    ElementsAre(Pair("CIDADES", 0), Pair("UNIDADES", 0), Pair("CLASFISC", 0),
+                                Pair("CADFABR", 0)));
+    }
 }
 
 TEST_F(ExecucaoConversaoTeste, FalhaContaOQueAsTabelasGuardamDepoisDeDesfeita) {

@@ -97,6 +97,13 @@ protected:
     static long long Conta(const std::string& banco, const std::string& tabela) {
         return std::stoll(Valor(banco, "select count(*) from " + tabela));
     }
+    // Every row of every table; the generators a rolled-back run advanced left out.
+    static std::string Retrato(const std::string& banco) {
+        db::Conexao conexao;
+        conexao.DefineNomeBanco(banco);
+        conexao.Conecta();
+        return teste::RetratoDoBanco(conexao, false);
+    }
 
     static std::vector<std::string> Argumentos(const std::string& banco,
                                                const std::string& planilha, const char* tipo) {
@@ -400,26 +407,57 @@ TEST_F(FalhasBanco, SinalDeParadaDesfazATransacaoESaiComOStatusDoSinal) {
     }
 }
 
-// During the rehearsal nothing has been written: a stop leaves the database as it was.
-TEST_F(FalhasBanco, SinalDuranteOEnsaioNaoMudaNada) {
-    const std::string banco = NovoBanco("vantora.fdb");
-    std::vector<std::string> argumentos =
-        Argumentos(banco, PlanilhaFornecedores(100000, 200), "fornecedores");
-    argumentos.pop_back();  // with the rehearsal
-    const long long cidades = Conta(banco, "CIDADES");
-    Processo conversao(argumentos, true);
-    ASSERT_TRUE(conversao.Espera(
-        std::regex("Conferindo a planilha, aguarde! \\[#*\\.+\\] Processando Registro "
-                   "[1-9][0-9]{3,} de"),
-        60s))
-        << conversao.Saida();
-    conversao.Sinal(SIGTERM);
-    EXPECT_EQ(conversao.Termina(60s), 128 + SIGTERM) << conversao.Saida();
-    EXPECT_THAT(conversao.Saida(),
-                HasSubstr(U8(u8"Conferência interrompida (pedido de término). Nada foi alterado")));
-    EXPECT_EQ(Conta(banco, "FORNECE"), 0);
-    EXPECT_EQ(Conta(banco, "CIDADES"), cidades);
-    ValidaSemErros(banco, true);
+// With its rehearsal a run is one transaction up to its end: stopped anywhere in it, by
+// any signal, even one no program can handle, it leaves every table as it was.
+TEST_F(FalhasBanco, ConversaoInterrompidaEmQualquerMomentoDeixaOBancoComoEstava) {
+    // A database that already holds 20,000 products.
+    const std::string base = NovoBanco("base.fdb");
+    const std::string antigos = pasta_.Arquivo("antigos.csv");
+    teste::EscreveProdutos(antigos, 20000);
+    ASSERT_EQ(Converte(base, antigos, "produtos").status, 0);
+    ASSERT_EQ(Conta(base, "PRODUTO"), 20000);
+    const std::string antes = Retrato(base);
+    const std::string planilha = pasta_.Arquivo("produtos.csv");
+    teste::EscreveProdutos(planilha, 100000);
+
+    // The products' progress line past a row: the gauge not yet full.
+    const auto Passou = [](const std::string& registro) {
+        return std::regex("Convertendo Produtos, Aguarde! \\[#*\\.+\\] Processando Registro " +
+                          registro + " de");
+    };
+    struct Caso {
+        int sinal;
+        const char* momento;
+        std::regex onde;
+    };
+    const Caso casos[] = {
+        {SIGKILL, "linha 1000", Passou("[1-9][0-9]{3,}")},
+        {SIGTERM, "linha 1000", Passou("[1-9][0-9]{3,}")},
+        {SIGINT, "linha 50000", Passou("[5-9][0-9]{4}")},
+        {SIGKILL, "linha 50000", Passou("[5-9][0-9]{4}")},
+        {SIGTERM, "linha 90000", Passou("9[0-9]{4}")},
+        {SIGKILL, "linha 90000", Passou("9[0-9]{4}")},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(strsignal(c.sinal)) + " depois da " + c.momento);
+        const std::string banco = pasta_.Arquivo("caso" + std::to_string(++n) + ".fdb");
+        std::filesystem::copy_file(base, banco);
+        Processo conversao({CONVERSOR_EXECUTAVEL, "converter", "--banco", banco, "--planilha",
+                            planilha, "--tipo", "produtos"},
+                           true);
+        ASSERT_TRUE(conversao.Espera(c.onde, 120s)) << conversao.Saida();
+        conversao.Sinal(c.sinal);
+        EXPECT_EQ(conversao.Termina(60s), 128 + c.sinal) << conversao.Saida();
+        EXPECT_THAT(conversao.Saida(), Not(HasSubstr(U8(u8"concluída"))));
+        if (c.sinal != SIGKILL) {
+            EXPECT_THAT(conversao.Saida(),
+                        HasSubstr(U8(u8") antes de ser confirmada: nada foi alterado no banco.")));
+        }
+        EXPECT_EQ(Retrato(banco), antes);
+        // A killed process leaves orphan pages, which are no error.
+        ValidaSemErros(banco, c.sinal != SIGKILL);
+    }
 }
 
 TEST_F(FalhasBanco, DuasConversoesAoMesmoTempoASegundaERecusada) {

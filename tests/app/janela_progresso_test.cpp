@@ -339,7 +339,7 @@ TEST_F(JanelaProgresso, FimDoProgramaDuranteAConversaoParaSemGravarNada) {
         QTimer observa;
         QObject::connect(&observa, &QTimer::timeout, [&] {
             if (pedido || !janela_->EmConversao() ||
-                !Controle<QLabel>("lblAguarde")->text().startsWith("Conferindo") ||
+                !Controle<QLabel>("lblAguarde")->text().startsWith("Convertendo") ||
                 !Controle<QStatusBar>("stbStatus")->currentMessage().startsWith("Processando"))
                 return;
             pedido = true;

@@ -1,11 +1,12 @@
-// The window ended by the system (SIGTERM) or by Ctrl+C on the terminal that started
-// it, after a database was opened: the program ends, and what it had not committed
-// is undone, idle or in the middle of a conversion. The window runs in a process of
+// The window ended by the system (SIGTERM), by Ctrl+C on the terminal that started it,
+// or killed, after a database was opened: what it had not committed is undone, idle, in
+// the middle of a conversion or at the question before its commit. The window runs in a process of
 // its own (janela_filha); every wait has a deadline.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 
@@ -21,8 +22,6 @@ namespace {
 using namespace std::chrono_literals;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-std::string U8(const char8_t* texto) { return reinterpret_cast<const char*>(texto); }
 
 class JanelaSinais : public ::testing::Test {
 protected:
@@ -48,6 +47,25 @@ protected:
         for (; !q.Eof(); q.Proximo()) nomes.push_back(q.CampoTexto("NOME"));
         return nomes;
     }
+    // Every row of every table; the generators a rolled-back run advanced left out.
+    static std::string Retrato(const std::string& banco) {
+        db::Conexao conexao;
+        conexao.DefineNomeBanco(banco);
+        conexao.Conecta();
+        return teste::RetratoDoBanco(conexao, false);
+    }
+    // `gfix -v -full`: no error; without `avisos`, not even the orphan pages a killed
+    // process leaves.
+    static void ValidaSemErros(const std::string& banco, bool semAvisos) {
+        if (!teste::ProgramaExiste("gfix")) return;
+        const teste::Resultado r = teste::Roda({"gfix", "-v", "-full", "-user", db::kUsuarioSysdba,
+                                                "-password", db::kSenhaSysdba, banco});
+        EXPECT_EQ(r.status, 0) << r.saida;
+        EXPECT_THAT(r.saida, Not(HasSubstr("errors"))) << r.saida;
+        if (semAvisos) {
+            EXPECT_THAT(r.saida, Not(HasSubstr("warnings"))) << r.saida;
+        }
+    }
     // Carriers in their layout: the code in column 27, the name in 20, the state in 14.
     std::string Planilha(int linhas) {
         const std::string arquivo = pasta_.Arquivo("transportadoras.csv");
@@ -67,47 +85,58 @@ protected:
     teste::PastaTemporaria pasta_;
 };
 
-TEST_F(JanelaSinais, EncerraEDesfazOQueNaoFoiConfirmado) {
+// Idle, with a write of its own left uncommitted: the program ends and undoes it.
+TEST_F(JanelaSinais, OciosaEncerraEDesfazOQueNaoFoiConfirmado) {
+    const std::string banco = pasta_.Arquivo("vantora.fdb");
+    db::CriaBancoVantora(banco);
+    Executa(banco, "insert into TRANSPT (CODTRANSPT, NOME) values ('0998', 'Antiga')");
+    teste::Processo janela({JANELA_FILHA, banco, Planilha(1), "ocioso"});
+    ASSERT_TRUE(janela.Espera(std::regex("pronto\n"), 120s)) << janela.Saida();
+    janela.Sinal(SIGTERM);
+    EXPECT_EQ(janela.Termina(60s), 128 + SIGTERM) << janela.Saida();
+    EXPECT_THAT(janela.Saida(), Not(HasSubstr("mensagem:"))) << "a message box was shown";
+    EXPECT_THAT(Nomes(banco), ::testing::ElementsAre("Antiga"));
+    ValidaSemErros(banco, true);
+}
+
+// A conversion is one transaction until "Gravar" is answered: the window ended while
+// the rows are converted, or while the question is open, leaves every table as it was.
+TEST_F(JanelaSinais, ConversaoInterrompidaDeixaOBancoComoEstava) {
+    // A database that already holds 20,000 products.
+    const std::string base = pasta_.Arquivo("base.fdb");
+    db::CriaBancoVantora(base);
+    const std::string antigos = pasta_.Arquivo("antigos.csv");
+    teste::EscreveProdutos(antigos, 20000);
+    const teste::Resultado convertido =
+        teste::Roda({CONVERSOR_EXECUTAVEL, "converter", "--banco", base, "--planilha", antigos,
+                     "--tipo", "produtos", "--sem-ensaio"},
+                    300s);
+    ASSERT_EQ(convertido.status, 0) << convertido.saida;
+    const std::string antes = Retrato(base);
+    const std::string planilha = pasta_.Arquivo("produtos.csv");
+    teste::EscreveProdutos(planilha, 100000);
+
     struct Caso {
         const char* modo;
         int sinal;
     };
-    const Caso casos[] = {{"ocioso", SIGTERM}, {"convertendo", SIGTERM}, {"convertendo", SIGINT}};
+    const Caso casos[] = {{"convertendo", SIGTERM},
+                          {"convertendo", SIGKILL},
+                          {"confirmando", SIGINT},
+                          {"confirmando", SIGKILL}};
     int n = 0;
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.modo) + " " + strsignal(c.sinal));
-        const std::string banco = pasta_.Arquivo("vantora" + std::to_string(++n) + ".fdb");
-        db::CriaBancoVantora(banco);
-        Executa(banco, "insert into TRANSPT (CODTRANSPT, NOME) values ('0998', 'Antiga')");
-        const bool converte = std::string(c.modo) == "convertendo";
-
-        // Far more rows than the run can convert before the test reacts, each with a
-        // code of its own (four digits), so that the rehearsal lets the run start.
-        teste::Processo janela({JANELA_FILHA, banco, Planilha(converte ? 9999 : 1), c.modo});
-        ASSERT_TRUE(janela.Espera(std::regex(converte ? "convertendo\n" : "pronto\n"), 120s))
-            << janela.Saida();
+        const std::string banco = pasta_.Arquivo("caso" + std::to_string(++n) + ".fdb");
+        std::filesystem::copy_file(base, banco);
+        teste::Processo janela({JANELA_FILHA, banco, planilha, c.modo, "rbtProdutos"});
+        ASSERT_TRUE(janela.Espera(std::regex(std::string(c.modo) + "\n"), 300s)) << janela.Saida();
         janela.Sinal(c.sinal);
         EXPECT_EQ(janela.Termina(60s), 128 + c.sinal) << janela.Saida();
         EXPECT_THAT(janela.Saida(), Not(HasSubstr("mensagem:"))) << "a message box was shown";
-        EXPECT_THAT(janela.Saida(), Not(HasSubstr("sucesso")));
-        if (converte) {
-            // The run stopped itself and rolled back the carriers written since the
-            // purge's commit.
-            EXPECT_THAT(janela.Saida(),
-                        HasSubstr(U8(u8"Conversão interrompida: o programa foi encerrado")));
-            EXPECT_THAT(Nomes(banco), ::testing::IsEmpty());
-        } else {
-            EXPECT_THAT(Nomes(banco), ::testing::ElementsAre("Antiga"));
-        }
-        // Stopped cleanly: not even the orphan pages a killed process leaves.
-        if (teste::ProgramaExiste("gfix")) {
-            const teste::Resultado r =
-                teste::Roda({"gfix", "-v", "-full", "-user", db::kUsuarioSysdba, "-password",
-                             db::kSenhaSysdba, banco});
-            EXPECT_EQ(r.status, 0) << r.saida;
-            EXPECT_THAT(r.saida, Not(HasSubstr("errors"))) << r.saida;
-            EXPECT_THAT(r.saida, Not(HasSubstr("warnings"))) << r.saida;
-        }
+        EXPECT_EQ(Retrato(banco), antes);
+        // A killed process leaves orphan pages, which are no error.
+        ValidaSemErros(banco, c.sinal != SIGKILL);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -418,6 +420,125 @@ TEST_F(JanelaTeste, DuranteAConversaoOsCamposFicamDesabilitadosEAJanelaNaoFecha)
     EXPECT_EQ(dialogos_.mensagens.back().first, Dialogos::Tipo::Informacao);
     for (QWidget* w : Entradas()) EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_EQ(ContaLinhas("TRANSPT"), 3);
+}
+
+// A clean rehearsal asks before its transaction is committed, saying what the tables
+// hold now and will hold: only "Gravar" writes. "Cancelar", Esc, Enter (the default
+// keeps the tables) and closing the box leave the database as it was.
+TEST_F(JanelaTeste, PerguntaAntesDeGravarESoGravarConfirma) {
+    Executa("delete from TRANSPT");
+    Executa("insert into TRANSPT (CODTRANSPT, NOME) values ('0099', 'Antiga')");
+    const std::string antes = teste::RetratoDoBanco(Banco(), false);
+    EscolheBanco();
+    EscolhePlanilha();
+    Controle<QRadioButton>("rbtTransportadoras")->setChecked(true);
+
+    // The real box, answered by a key or closed once it is open.
+    DialogosQt caixas;
+    const auto NaCaixa = [&](std::function<void(QMessageBox*)> gesto) {
+        return [&caixas, gesto](QWidget* dono, const QString& texto) {
+            QTimer procura;
+            QObject::connect(&procura, &QTimer::timeout, [&] {
+                if (auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    procura.stop();
+                    gesto(caixa);
+                }
+            });
+            procura.start(10);
+            return caixas.ConfirmaGravacao(dono, texto);
+        };
+    };
+    struct Caso {
+        const char* nome;
+        std::function<Dialogos::Escolha(QWidget*, const QString&)> resposta;
+    };
+    const Caso desistencias[] = {
+        {"Cancelar", [](QWidget*, const QString&) { return Dialogos::Escolha::Cancelar; }},
+        {"Esc", NaCaixa([](QMessageBox* c) { QTest::keyClick(c, Qt::Key_Escape); })},
+        {"Enter", NaCaixa([](QMessageBox* c) { QTest::keyClick(c, Qt::Key_Return); })},
+        {"caixa fechada", NaCaixa([](QMessageBox* c) { c->close(); })},
+    };
+    for (const Caso& c : desistencias) {
+        SCOPED_TRACE(c.nome);
+        dialogos_.perguntas.clear();
+        dialogos_.mensagens.clear();
+        dialogos_.aoPerguntar = c.resposta;
+        ASSERT_TRUE(teste::EfetuaConversao(*janela_));
+        ASSERT_EQ(dialogos_.perguntas.size(), 1u);
+        const QString& pergunta = dialogos_.perguntas[0];
+        EXPECT_TRUE(pergunta.contains(Q("TRANSPT: 1 linhas agora, 3 depois da convers\xE3o")))
+            << pergunta.toStdString();
+        EXPECT_TRUE(pergunta.contains(Q("CIDADES: 0 linhas novas"))) << pergunta.toStdString();
+        EXPECT_TRUE(dialogos_.mensagens.empty()) << dialogos_.mensagens[0].second.toStdString();
+        EXPECT_EQ(Controle<QStatusBar>("stbStatus")->currentMessage(),
+                  Q("Convers\xE3o cancelada: nada foi alterado no banco."));
+        EXPECT_FALSE(janela_->dbVantora().DBTransaction().Ativa());
+        EXPECT_EQ(teste::RetratoDoBanco(Banco(), false), antes);
+        for (QWidget* w : Entradas()) EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    }
+
+    // The report saved from the question, then "Gravar".
+    const std::string relatorio = pasta_->Arquivo("pergunta.xlsx");
+    dialogos_.arquivos.push_back(QString::fromStdString(relatorio));
+    dialogos_.aoPerguntar = nullptr;
+    dialogos_.escolhas = {Dialogos::Escolha::SalvarRelatorio, Dialogos::Escolha::Gravar};
+    dialogos_.perguntas.clear();
+    ASSERT_TRUE(teste::EfetuaConversao(*janela_));
+    EXPECT_EQ(dialogos_.perguntas.size(), 2u);
+    EXPECT_TRUE(std::filesystem::exists(relatorio));
+    EXPECT_EQ(ContaLinhas("TRANSPT"), 3);
+    ASSERT_FALSE(dialogos_.mensagens.empty());
+    EXPECT_TRUE(
+        dialogos_.mensagens.back().second.startsWith(Q("Convers\xE3o conclu\xED"
+                                                       "da com sucesso!")));
+}
+
+// After success the message gives the rows written per table and the warnings by kind,
+// and offers the rehearsal's report, warnings included.
+TEST_F(JanelaTeste, ConclusaoDizOQueFoiGravadoEOfereceORelatorio) {
+    const std::string planilha = pasta_->Arquivo("com-cidades.csv");
+    {
+        std::ofstream saida(planilha);
+        for (int linha = 1; linha <= 4; ++linha) {
+            for (int coluna = 1; coluna <= 27; ++coluna) {
+                if (coluna > 1) saida << ';';
+                // Rows 3 and 4 are blank: no record.
+                if (linha > 2) continue;
+                if (coluna == 6) saida << "Cidade Nova " << linha;
+                if (coluna == 14) saida << "MG";
+                if (coluna == 20) saida << "Transportadora " << linha;
+                if (coluna == 27) saida << linha;
+            }
+            saida << '\n';
+        }
+    }
+    EscolheBanco();
+    dialogos_.arquivos.push_back(QString::fromStdString(planilha));
+    Controle<QPushButton>("Btabrir")->click();
+    Controle<QRadioButton>("rbtTransportadoras")->setChecked(true);
+    const std::string relatorio = pasta_->Arquivo("conclusao");
+    dialogos_.arquivos.push_back(QString::fromStdString(relatorio));
+    dialogos_.salvarRelatorio = true;
+    ASSERT_TRUE(teste::EfetuaConversao(*janela_));
+
+    ASSERT_EQ(dialogos_.mensagens.size(), 1u);
+    EXPECT_EQ(dialogos_.ofertasDeRelatorio, 1);
+    EXPECT_EQ(dialogos_.mensagens[0].first, Dialogos::Tipo::Informacao);
+    const QString texto = dialogos_.mensagens[0].second;
+    for (const char* trecho : {"Convers\xE3o conclu\xED"
+                               "da com sucesso!",
+                               "TRANSPT: 2 linhas gravadas", "CIDADES: 2 linhas criadas",
+                               "Linhas em branco, n\xE3o gravadas: 2 (3 a 4)",
+                               "Cadastros que ser\xE3o inclu\xED"
+                               "dos: 2"})
+        EXPECT_TRUE(texto.contains(Q(trecho))) << trecho << "\n" << texto.toStdString();
+    EXPECT_EQ(ContaLinhas("TRANSPT"), 2);
+
+    intake::TDMCotrolaExcel excel;
+    excel.AbreArquivo(relatorio + ".xlsx");
+    ASSERT_THAT(excel.ListaPlanilhas(), ::testing::ElementsAre("Falhas", "Avisos"));
+    excel.SelecionaPlanilha(2);
+    EXPECT_GE(excel.UltimaLinha(), 4);  // the headings, two new cities, the blank rows
 }
 
 // Eleven carriers, each code repeating the row before's: rows 2 to 12 would stop the

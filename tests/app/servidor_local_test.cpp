@@ -29,7 +29,6 @@
 #include "app/execucao.h"
 #include "app/janela/principal.h"
 #include "base/regional.h"
-#include "convert/percurso.h"
 #include "db/diagnostico.h"
 #include "db/esquema.h"
 
@@ -177,17 +176,17 @@ TEST_F(ServidorLocal, JanelaConvertePeloCaminhoDoArquivo) {
     EXPECT_EQ(Valor("select count(*) from TRANSPT where NOME = 'Rapido Mineiro'"), "1");
 }
 
-// A progress display that, once the rehearsal walks the rows, has another connection
-// take a value of a generator at every row, as the Vantora does while it sells.
+// A progress display that has another connection take a value of a generator at every
+// row the run reports, as the Vantora does while it sells.
 class ProgressoComOutraConexao final : public intake::Progresso {
 public:
     explicit ProgressoComOutraConexao(db::Conexao& outra) : outra_(outra) {}
-    void Legenda(std::string_view texto) override { ensaiando_ = texto == convert::kLegendaEnsaio; }
+    void Legenda(std::string_view) override {}
     void Maximo(int) override {}
     void Posicao(int) override {}
     void Avanca() override {}
-    void Status(std::string_view) override {
-        if (!ensaiando_) return;
+    void Status(std::string_view texto) override {
+        if (texto.empty()) return;
         db::Consulta q(outra_);
         q.DefineSql("select gen_id(G_VANTORA, 1) as V from RDB$DATABASE");
         q.Abre();
@@ -201,7 +200,6 @@ public:
 
 private:
     db::Conexao& outra_;
-    bool ensaiando_ = false;
 };
 
 // The run connected through the server, the sheet already open.

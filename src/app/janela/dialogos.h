@@ -17,12 +17,16 @@ public:
     virtual QString AbreArquivo(QWidget* dono, const QString& filtro) = 0;
     // A modal message box with one "OK" button.
     virtual void Mensagem(QWidget* dono, Tipo tipo, const QString& texto) = 0;
-    // An error message box that also offers to save a report; true when the user
-    // chose to save it.
-    virtual bool ErroComRelatorio(QWidget* dono, const QString& texto) {
-        Mensagem(dono, Tipo::Erro, texto);
+    // A message box that also offers to save a report; true when the user chose to
+    // save it.
+    virtual bool MensagemComRelatorio(QWidget* dono, Tipo tipo, const QString& texto) {
+        Mensagem(dono, tipo, texto);
         return false;
     }
+    // The question asked before a conversion is committed, with the buttons "Gravar",
+    // "Cancelar" and "Salvar relatório..."; Esc and closing the box are "Cancelar".
+    enum class Escolha { Gravar, Cancelar, SalvarRelatorio };
+    virtual Escolha ConfirmaGravacao(QWidget* dono, const QString& texto) = 0;
     // The file to save to, or an empty text when the user cancelled.
     virtual QString SalvaArquivo(QWidget*, const QString&) { return {}; }
 };
@@ -36,7 +40,8 @@ public:
     ~DialogosQt() override;
     QString AbreArquivo(QWidget* dono, const QString& filtro) override;
     void Mensagem(QWidget* dono, Tipo tipo, const QString& texto) override;
-    bool ErroComRelatorio(QWidget* dono, const QString& texto) override;
+    bool MensagemComRelatorio(QWidget* dono, Tipo tipo, const QString& texto) override;
+    Escolha ConfirmaGravacao(QWidget* dono, const QString& texto) override;
     QString SalvaArquivo(QWidget* dono, const QString& filtro) override;
 
 private:

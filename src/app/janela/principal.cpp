@@ -30,7 +30,10 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "app/relatorio_ensaio.h"
 #include "base/regional.h"
@@ -148,14 +151,32 @@ void DialogosQt::Mensagem(QWidget* dono, Tipo tipo, const QString& texto) {
     }
 }
 
-bool DialogosQt::ErroComRelatorio(QWidget* dono, const QString& texto) {
-    QMessageBox caixa(QMessageBox::Critical, QApplication::applicationDisplayName(), texto,
-                      QMessageBox::Ok, dono);
+bool DialogosQt::MensagemComRelatorio(QWidget* dono, Tipo tipo, const QString& texto) {
+    QMessageBox caixa(tipo == Tipo::Erro    ? QMessageBox::Critical
+                      : tipo == Tipo::Aviso ? QMessageBox::Warning
+                                            : QMessageBox::Information,
+                      QApplication::applicationDisplayName(), texto, QMessageBox::Ok, dono);
     const QAbstractButton* salvar =
         caixa.addButton(Q("Salvar relatório..."), QMessageBox::ActionRole);
     caixa.setDefaultButton(QMessageBox::Ok);
     caixa.exec();
     return caixa.clickedButton() == salvar;
+}
+
+Dialogos::Escolha DialogosQt::ConfirmaGravacao(QWidget* dono, const QString& texto) {
+    QMessageBox caixa(QMessageBox::Question, QApplication::applicationDisplayName(), texto,
+                      QMessageBox::NoButton, dono);
+    const QAbstractButton* gravar = caixa.addButton(Q("Gravar"), QMessageBox::AcceptRole);
+    QPushButton* cancelar = caixa.addButton(Q("Cancelar"), QMessageBox::RejectRole);
+    const QAbstractButton* salvar =
+        caixa.addButton(Q("Salvar relatório..."), QMessageBox::ActionRole);
+    // Enter pressed out of habit must not replace the tables: the default keeps them.
+    caixa.setDefaultButton(cancelar);
+    caixa.setEscapeButton(cancelar);
+    caixa.exec();
+    if (caixa.clickedButton() == gravar) return Escolha::Gravar;
+    if (caixa.clickedButton() == salvar) return Escolha::SalvarRelatorio;
+    return Escolha::Cancelar;
 }
 
 QString DialogosQt::SalvaArquivo(QWidget* dono, const QString& filtro) {
@@ -220,8 +241,21 @@ public:
 
     void Aviso(std::string_view texto) override { Mensagem(Dialogos::Tipo::Aviso, texto); }
     void Erro(std::string_view texto) override { Mensagem(Dialogos::Tipo::Erro, texto); }
+    // The run's news (its success) waits for its end, to be shown with its figures.
     void Informacao(std::string_view texto) override {
-        Mensagem(Dialogos::Tipo::Informacao, texto);
+        if (janela_.encerrando_)
+            Mensagem(Dialogos::Tipo::Informacao, texto);
+        else
+            informacoes_.emplace_back(texto);
+    }
+    // What the run told so far, taken; read once its thread is over.
+    std::vector<std::string> TomaInformacoes() { return std::exchange(informacoes_, {}); }
+
+    // The person's answer to the rehearsal's summary; no when the program is ending.
+    bool ConfirmaGravacao(const ResultadoConversao& ensaiada) {
+        bool gravar = false;
+        NaJanelaEEspera([&] { gravar = janela_.ConfirmaGravacao(ensaiada); });
+        return gravar && !janela_.encerrando_;
     }
 
     // The window's thread, once `encerrando_` is set: a message waiting for the window
@@ -252,17 +286,19 @@ private:
             janela_.PintaProgresso(posicao, status, agora);
         });
     }
-    void Mensagem(Dialogos::Tipo tipo, std::string_view texto) {
-        // The message box must not sit beneath a gauge and a status text that lag behind.
+    // Runs `mostra` (a modal box) on the window's thread and waits for the person's
+    // answer; false, without running it, when the window's loop ended first.
+    bool NaJanelaEEspera(std::function<void()> mostra) {
+        // The box must not sit beneath a gauge and a status text that lag behind.
         if (pendente_) Envia(false);
         auto destino = std::make_shared<Destino>(Destino::Enviada);
-        NaJanela([this, tipo, texto = std::string(texto), destino] {
+        NaJanela([this, mostra = std::move(mostra), destino] {
             {
                 const std::lock_guard trava(mutex_);
                 if (*destino == Destino::Abandonada) return;
                 *destino = Destino::Mostrando;
             }
-            janela_.Mensagem(tipo, texto);
+            mostra();
             {
                 const std::lock_guard trava(mutex_);
                 *destino = Destino::Respondida;
@@ -274,12 +310,16 @@ private:
             return *destino == Destino::Respondida ||
                    (*destino == Destino::Enviada && janela_.encerrando_);
         });
-        if (*destino == Destino::Enviada) {
+        if (*destino == Destino::Respondida) return true;
+        *destino = Destino::Abandonada;
+        return false;
+    }
+    void Mensagem(Dialogos::Tipo tipo, std::string_view texto) {
+        if (!NaJanelaEEspera(
+                [this, tipo, texto = std::string(texto)] { janela_.Mensagem(tipo, texto); }))
             // The window's loop has ended: nobody is left to answer a message box; a
             // terminal may still read it.
-            *destino = Destino::Abandonada;
             std::fprintf(stderr, "%s\n", ParaTerminal(texto).c_str());
-        }
     }
 
     TFPrincipal& janela_;
@@ -290,6 +330,7 @@ private:
     std::chrono::steady_clock::time_point ultimoEnvio_;
     std::mutex mutex_;
     std::condition_variable respondida_;
+    std::vector<std::string> informacoes_;
 };
 
 TFPrincipal::TFPrincipal(Dialogos& dialogos, std::string arquivoCidades, QWidget* parent)
@@ -581,7 +622,9 @@ void TFPrincipal::btOKClick() {
     fio_ = std::thread([this, pedido = std::move(pedido)] {
         auto resultado = std::make_shared<ResultadoConversao>();
         try {
-            *resultado = execucao_->Converte(pedido);
+            *resultado = execucao_->Converte(pedido, [this](const ResultadoConversao& ensaiada) {
+                return ponte_->ConfirmaGravacao(ensaiada);
+            });
         } catch (const std::exception& e) {
             // The run answers its own failures; this is one it did not foresee.
             resultado->desfecho = DesfechoConversao::Falhou;
@@ -598,7 +641,22 @@ void TFPrincipal::TerminaConversao(const ResultadoConversao& resultado) {
     // instead of being left with a dead window.
     HabilitaCampos();
     emConversao_ = false;
-    if (resultado.desfecho == DesfechoConversao::Reprovada) MostraEnsaioReprovado(resultado.ensaio);
+    std::vector<std::string> informacoes = ponte_->TomaInformacoes();
+    switch (resultado.desfecho) {
+        case DesfechoConversao::Reprovada:
+            MostraEnsaioReprovado(resultado.ensaio);
+            break;
+        case DesfechoConversao::Concluida:
+            MostraConclusao(resultado, informacoes);
+            informacoes.clear();
+            break;
+        case DesfechoConversao::Cancelada:
+            PintaProgresso(0, "Conversão cancelada: nada foi alterado no banco.", true);
+            break;
+        default:
+            break;
+    }
+    for (const std::string& texto : informacoes) Informacao(texto);
     Foca(resultado.campoACorrigir);
     emit ConversaoTerminada();
 }
@@ -624,7 +682,55 @@ void TFPrincipal::MostraEnsaioReprovado(const ResultadoEnsaio& ensaio) {
         Erro(texto);
         return;
     }
-    if (!dialogos_.ErroComRelatorio(this, Q(texto))) return;
+    if (dialogos_.MensagemComRelatorio(this, Dialogos::Tipo::Erro, Q(texto)))
+        SalvaRelatorio(ensaio);
+}
+
+bool TFPrincipal::ConfirmaGravacao(const ResultadoConversao& ensaiada) {
+    std::string texto =
+        "A conferência não encontrou nada que pare a conversão. O banco ainda não foi "
+        "alterado: Gravar confirma a conversão; Cancelar deixa o banco como está.\r";
+    for (const std::string& linha : ResumoDoEnsaio(ensaiada)) texto += "\r" + linha;
+    while (!encerrando_) {
+        switch (dialogos_.ConfirmaGravacao(this, Q(texto))) {
+            case Dialogos::Escolha::Gravar:
+                return true;
+            case Dialogos::Escolha::Cancelar:
+                return false;
+            case Dialogos::Escolha::SalvarRelatorio:
+                SalvaRelatorio(ensaiada.ensaio);
+                break;
+        }
+    }
+    return false;
+}
+
+void TFPrincipal::MostraConclusao(const ResultadoConversao& resultado,
+                                  const std::vector<std::string>& informacoes) {
+    std::string texto;
+    for (const std::string& informacao : informacoes)
+        texto += (texto.empty() ? "" : "\r") + informacao;
+    texto += "\r";
+    for (const LinhasTabela& t : resultado.linhasGravadas)
+        texto += "\r" + t.tabela + ": " + std::to_string(t.linhas) + " linhas gravadas";
+    for (const LinhasTabela& t : resultado.referenciasCriadas)
+        texto += "\r" + t.tabela + ": " + std::to_string(t.linhas) + " linhas criadas";
+    if (!resultado.linhasEmBranco.empty())
+        texto += "\r" + DescreveLinhasEmBranco(resultado.linhasEmBranco);
+    const ResultadoEnsaio& ensaio = resultado.ensaio;
+    texto += "\rAvisos: " + std::to_string(ensaio.avisosPorGenero.Total());
+    for (const auto& [genero, quantos] : ensaio.avisosPorGenero.generos)
+        texto +=
+            std::string("\r  ") + convert::NomeDoGenero(genero) + ": " + std::to_string(quantos);
+    if (!ensaio.feito || encerrando_) {
+        Informacao(texto);
+        return;
+    }
+    if (dialogos_.MensagemComRelatorio(this, Dialogos::Tipo::Informacao, Q(texto)))
+        SalvaRelatorio(ensaio);
+}
+
+void TFPrincipal::SalvaRelatorio(const ResultadoEnsaio& ensaio) {
     QString arquivo = dialogos_.SalvaArquivo(this, Q("Pasta de trabalho do Excel (*.xlsx)"));
     if (arquivo.isEmpty()) return;
     if (!arquivo.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))

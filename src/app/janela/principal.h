@@ -105,6 +105,16 @@ private:
     // The rehearsal's refusal: the first failures in an error message box that offers
     // to save the whole report as a workbook.
     void MostraEnsaioReprovado(const ResultadoEnsaio& ensaio);
+    // A clean rehearsal, its transaction still open: what the tables hold now and
+    // will hold, the references to be created, the warnings by kind; true when the
+    // person chose "Gravar". The report may be saved meanwhile.
+    bool ConfirmaGravacao(const ResultadoConversao& ensaiada);
+    // The run's success (`informacoes`, what it said) with the rows written per table
+    // and the warnings by kind, offering the rehearsal's report.
+    void MostraConclusao(const ResultadoConversao& resultado,
+                         const std::vector<std::string>& informacoes);
+    // Asks where and writes the rehearsal's report there.
+    void SalvaRelatorio(const ResultadoEnsaio& ensaio);
 
     Dialogos& dialogos_;
     db::Conexao dbVantora_;

@@ -58,17 +58,14 @@ void ImprimeAvisosPorGenero(const convert::AvisosPorGenero& contagem) {
         std::printf("    %s: %lld\n", ParaTerminal(convert::NomeDoGenero(genero)).c_str(), quantos);
 }
 
-// What the rehearsal found: the rows the run would write, the references it would
-// create, the failures and the warnings.
-void ImprimeEnsaio(const ResultadoEnsaio& ensaio) {
+// What the rehearsal found: what the kind's tables would hold, the references it would
+// create, the failures and the warnings by kind; with `listas`, every problem listed.
+void ImprimeEnsaio(const ResultadoConversao& resultado, bool listas) {
+    const ResultadoEnsaio& ensaio = resultado.ensaio;
     std::printf("%s\n", ParaTerminal("Conferência da planilha:").c_str());
-    for (const LinhasTabela& t : ensaio.linhasGravadas)
-        std::printf("  %-15s %lld linhas seriam gravadas\n", t.tabela.c_str(), t.linhas);
-    for (const LinhasTabela& t : ensaio.referenciasCriadas)
-        std::printf("  %-15s %lld linhas seriam criadas\n", t.tabela.c_str(), t.linhas);
-    std::printf("  Falhas: %lld\n  Avisos: %lld\n", ensaio.totalFalhas,
-                ensaio.avisosPorGenero.Total());
-    ImprimeAvisosPorGenero(ensaio.avisosPorGenero);
+    for (const std::string& linha : ResumoDoEnsaio(resultado))
+        std::printf("%s\n", ParaTerminal("  " + linha).c_str());
+    if (!listas) return;
     if (static_cast<long long>(ensaio.falhas.size()) < ensaio.totalFalhas ||
         static_cast<long long>(ensaio.avisos.size()) < ensaio.avisosPorGenero.Total())
         std::printf("%s\n", ParaTerminal("  As listas trazem só os primeiros " +
@@ -217,13 +214,18 @@ std::optional<Rodada> Roda(const PedidoTerminal& pedido) {
                                pedido.cidades.value_or(std::string()));
     IniciaConversaoInterrompivel();
     Rodada rodada;
-    // The report is written as soon as the rehearsal ends, before the run writes
-    // anything: one that cannot be saved stops the run with the database untouched.
-    const auto GravaAposEnsaio = [&](const ResultadoEnsaio& ensaio) {
-        GravaRelatorio(pedido, ensaio, rodada.relatorioPerdido);
+    // Before the rehearsal's transaction is committed as the conversion: the report is
+    // written (one that cannot be saved stops the run with the database untouched), and
+    // what the tables will hold is on the screen. A script is asked nothing.
+    const auto ConfirmaAposEnsaio = [&](const ResultadoConversao& ensaiada) {
+        GravaRelatorio(pedido, ensaiada.ensaio, rodada.relatorioPerdido);
+        progresso.Limpa();
+        ImprimeEnsaio(ensaiada, false);
+        std::fflush(stdout);
+        return true;
     };
     rodada.resultado = pedido.soConferir ? execucao.Confere(conversao)
-                                         : execucao.Converte(conversao, GravaAposEnsaio);
+                                         : execucao.Converte(conversao, ConfirmaAposEnsaio);
     progresso.Encerra();
     rodada.segundos =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
@@ -239,7 +241,7 @@ void MostraConferencia(const PedidoTerminal& pedido, Rodada& rodada) {
     const bool ocupado = resultado.desfecho == DesfechoConversao::Ocupado;
     if (resultado.ensaio.feito && !ocupado &&
         (pedido.soConferir || resultado.desfecho == DesfechoConversao::Reprovada)) {
-        ImprimeEnsaio(resultado.ensaio);
+        ImprimeEnsaio(resultado, true);
         if (!rodada.relatorioPerdido) {
             try {
                 GravaRelatorio(pedido, resultado.ensaio, rodada.relatorioPerdido);
@@ -257,7 +259,8 @@ void MostraConferencia(const PedidoTerminal& pedido, Rodada& rodada) {
 // How a run ended, as the person is told and as the exit status says.
 enum class Fim {
     RelatorioPerdido,         // the report was not saved; the database untouched
-    ConferenciaInterrompida,  // a signal stopped the rehearsal
+    ConferenciaInterrompida,  // a signal stopped conferir
+    EnsaioInterrompido,       // a signal stopped converter before its commit
     Conferida,                // the rehearsal found nothing that would stop the run
     ConferenciaComFalhas,     // conferir: the rehearsal found rows that would stop it
     ConferenciaOcupada,       // conferir: the database was busy
@@ -274,8 +277,9 @@ Fim FimDaRodada(const PedidoTerminal& pedido, const Rodada& rodada, bool interru
     const DesfechoConversao desfecho = rodada.resultado.desfecho;
     if (rodada.relatorioPerdido) return Fim::RelatorioPerdido;
     if (desfecho == DesfechoConversao::Reprovada || desfecho == DesfechoConversao::Conferida ||
-        desfecho == DesfechoConversao::Ocupado) {
-        if (interrupcao) return Fim::ConferenciaInterrompida;
+        desfecho == DesfechoConversao::Ocupado || desfecho == DesfechoConversao::Cancelada) {
+        if (interrupcao)
+            return pedido.soConferir ? Fim::ConferenciaInterrompida : Fim::EnsaioInterrompido;
         if (desfecho == DesfechoConversao::Conferida) return Fim::Conferida;
         if (pedido.soConferir)
             return desfecho == DesfechoConversao::Ocupado ? Fim::ConferenciaOcupada
@@ -301,6 +305,7 @@ int StatusDeSaida(Fim fim) {
         case Fim::Falhou:
             return 1;
         case Fim::ConferenciaInterrompida:
+        case Fim::EnsaioInterrompido:
         case Fim::LeituraInterrompida:
         case Fim::ConversaoInterrompida:
             return SaidaDaInterrupcao();
@@ -340,10 +345,7 @@ void ImprimeResumo(const PedidoTerminal& pedido, const Rodada& rodada) {
         std::printf("  %-15s %lld linhas criadas\n", t.tabela.c_str(), t.linhas);
     if (!resultado.linhasEmBranco.empty())
         std::printf("%s\n",
-                    ParaTerminal("  Linhas em branco, não gravadas: " +
-                                 std::to_string(convert::ContaLinhas(resultado.linhasEmBranco)) +
-                                 " (" + convert::DescreveFaixas(resultado.linhasEmBranco, 5) + ")")
-                        .c_str());
+                    ParaTerminal("  " + DescreveLinhasEmBranco(resultado.linhasEmBranco)).c_str());
     std::printf("  Avisos: %d\n", resultado.avisos);
     if (resultado.ensaio.avisosPorGenero.Total() > 0) {
         std::printf("%s\n", ParaTerminal("  Avisos da conferência: " +
@@ -370,6 +372,10 @@ void MostraFim(Fim fim, const PedidoTerminal& pedido, const Rodada& rodada) {
         case Fim::ConferenciaInterrompida:
             Diz("Conferência interrompida (" + CausaDaInterrupcao() +
                 "). Nada foi alterado no banco.");
+            break;
+        case Fim::EnsaioInterrompido:
+            Diz("Conversão interrompida (" + CausaDaInterrupcao() +
+                ") antes de ser confirmada: nada foi alterado no banco.");
             break;
         case Fim::Reprovada:
             Diz("A conferência encontrou " + std::to_string(rodada.resultado.ensaio.totalFalhas) +
