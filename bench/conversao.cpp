@@ -25,9 +25,11 @@
 //       copied into the staging table (cells per second, peak memory), and then,
 //       with the reader gone, the staging table's memory per non-empty cell;
 //   (b) the run as the window starts it, into a fresh Vantora database: the workbook
-//       opened, its last row found, then "Efetuar Conversão" with its rehearsal; the
-//       load, the rehearsal and the conversion timed apart by the captions the run
-//       shows, and the peak memory of the whole;
+//       opened, its last row found, then "Efetuar Conversão" with its rehearsal (the
+//       conversion itself, committed at its end); the load, the check of the columns
+//       and the conversion timed apart by the captions the run shows, and the peak
+//       memory of the whole; then the same run without the rehearsal, as
+//       `converter --sem-ensaio` makes it;
 //   (c) the database's own limit for the same rows (100,000-row shared-strings
 //       workbooks only): the rows that (b) wrote, read back and written into another
 //       fresh database with one INSERT per table prepared once and executed with
@@ -644,25 +646,25 @@ long long Conta(db::Conexao& conexao, const char* tabela) {
     return q.CampoInteiro("N");
 }
 
-// The run's phases, told apart by the captions it shows: the staging load, the
-// rehearsal ("Conferindo a planilha"), then the conversion, whose purges come before
-// its own caption. The rehearsal ends at its last cleared caption.
+// The run's phases, told apart by the captions it shows: the staging load, the check
+// of the sheet's columns ("Conferindo a planilha", with the rehearsal only), then the
+// conversion under the kind's own caption (its purges, its rows and, with the
+// rehearsal, the counts), up to the commit.
 class Etapas {
 public:
     enum Etapa { Antes, Carga, Ensaio, Conversao };
     void Legenda(std::string_view texto) {
         const auto agora = Relogio::now();
-        if (etapa_ == Antes && !texto.empty()) {
+        if (texto.empty()) return;
+        if (etapa_ == Antes) {
             etapa_ = Carga;
-        } else if (etapa_ == Carga && texto == convert::kLegendaEnsaio) {
-            fimCarga = agora;
-            etapa_ = Ensaio;
-        } else if (etapa_ == Ensaio) {
-            if (texto.empty()) {
-                fimEnsaio = agora;
-            } else if (texto != convert::kLegendaEnsaio) {
-                etapa_ = Conversao;
-            }
+            legendaCarga_ = texto;
+        } else if (etapa_ == Carga && texto != legendaCarga_) {
+            fimCarga = fimEnsaio = agora;
+            etapa_ = texto == convert::kLegendaEnsaio ? Ensaio : Conversao;
+        } else if (etapa_ == Ensaio && texto != convert::kLegendaEnsaio) {
+            fimEnsaio = agora;
+            etapa_ = Conversao;
         }
     }
     Etapa Atual() const { return etapa_; }
@@ -670,6 +672,7 @@ public:
 
 private:
     Etapa etapa_ = Antes;
+    std::string legendaCarga_;
 };
 
 class ProgressoCronometrado final : public intake::Progresso {
@@ -684,10 +687,11 @@ public:
 };
 
 // (b) The run as the window starts it, with its rehearsal: the workbook opened, its
-// last row found, then "Efetuar Conversão" (staging load, rehearsal, the kind's
-// mapping, the commit), into a fresh Vantora database.
+// last row found, then "Efetuar Conversão" (staging load, the check of the columns,
+// the kind's mapping as the rehearsal, the commit), into a fresh Vantora database.
+// Without `ensaiar`, as `converter --sem-ensaio` runs it.
 Medida MedeConversao(const Tipo& tipo, const std::string& pasta, int linhas,
-                     const std::string& banco, const std::string& cidades) {
+                     const std::string& banco, const std::string& cidades, bool ensaiar) {
     CriaBanco(banco);
     db::Conexao conexao;
     conexao.DefineNomeBanco(banco);
@@ -708,7 +712,7 @@ Medida MedeConversao(const Tipo& tipo, const std::string& pasta, int linhas,
     pedido.arquivo = pasta;
     pedido.aba = 1;
     pedido.tipo = tipo.tipo;
-    pedido.ensaiar = true;
+    pedido.ensaiar = ensaiar;
     const app::ResultadoConversao resultado = execucao.Converte(pedido);
     const auto fim = Relogio::now();
     Medida m;
@@ -1090,6 +1094,8 @@ struct Resultado {
     double a = 0, celulasPorSegundo = 0, picoCarga = 0, bytesPorCelula = 0, naoVazias = 0;
     // (b)
     double carga = 0, ensaio = 0, conversao = 0, total = 0, pico = 0;
+    // (b) without the rehearsal
+    double totalSem = 0, picoSem = 0;
     bool convertido = false;
     // (c)
     double c = -1;
@@ -1198,6 +1204,7 @@ int main(int argc, char** argv) {
         rs.colunas = tipo.Colunas();
         const std::string rotulo = caso.Rotulo() + " " + std::to_string(caso.linhas);
         std::vector<double> a, cps, picoA, bpc, carga, ensaio, conversao, total, pico, c;
+        std::vector<double> totalSem, picoSem;
         // The largest take minutes each: once is enough to see where they stand.
         const int vezes = caso.grande ? 1 : repeticoes;
         for (int r = 0; r < vezes; ++r) {
@@ -1223,14 +1230,23 @@ int main(int argc, char** argv) {
             }
             const std::string convertido = (pasta / "convertido.fdb").string();
             const std::string motor = (pasta / "motor.fdb").string();
+            const std::string convertidoSem = (pasta / "convertido-sem-ensaio.fdb").string();
             const Medida mb = EmProcessoProprio([&] {
-                return MedeConversao(tipo, caso.arquivo, caso.linhas, convertido, cidades);
+                return MedeConversao(tipo, caso.arquivo, caso.linhas, convertido, cidades, true);
             });
-            if (!mb.certo) {
+            const Medida mbSem = EmProcessoProprio([&] {
+                return MedeConversao(tipo, caso.arquivo, caso.linhas, convertidoSem, cidades,
+                                     false);
+            });
+            std::error_code semErro;
+            std::filesystem::remove(convertidoSem, semErro);
+            if (!mb.certo || !mbSem.certo || mbSem.linhas != mb.linhas) {
                 Mostra("\n  %s: a conversão falhou\n", rotulo.c_str());
                 tudoCerto = false;
                 break;
             }
+            totalSem.push_back(mbSem.segundos);
+            picoSem.push_back(mbSem.picoMb);
             carga.push_back(mb.carga);
             ensaio.push_back(mb.ensaio);
             conversao.push_back(mb.conversao);
@@ -1240,10 +1256,11 @@ int main(int argc, char** argv) {
             rs.referencias = mb.referencias;
             rs.avisosEnsaio = mb.avisosEnsaio;
             Mostra(
-                " (b) carga %.2f s, ensaio %.2f s, conversão %.2f s, total %.2f s, pico %.0f MB; "
-                "%lld linhas, %lld de referência, %d avisos do ensaio",
-                mb.carga, mb.ensaio, mb.conversao, mb.segundos, mb.picoMb, mb.linhas,
-                mb.referencias, mb.avisosEnsaio);
+                " (b) carga %.2f s, conferência das colunas %.2f s, conversão %.2f s, total %.2f "
+                "s, pico %.0f MB; sem ensaio %.2f s, pico %.0f MB; %lld linhas, %lld de "
+                "referência, %d avisos do ensaio",
+                mb.carga, mb.ensaio, mb.conversao, mb.segundos, mb.picoMb, mbSem.segundos,
+                mbSem.picoMb, mb.linhas, mb.referencias, mb.avisosEnsaio);
             // The engine's limit for the same rows, where there is room to hold them.
             if (!caso.grande && !caso.textosNaLinha) {
                 const Medida mc =
@@ -1271,6 +1288,8 @@ int main(int argc, char** argv) {
         rs.conversao = Mediana(conversao);
         rs.total = Mediana(total);
         rs.pico = Mediana(pico);
+        rs.totalSem = Mediana(totalSem);
+        rs.picoSem = Mediana(picoSem);
         if (!c.empty()) rs.c = Mediana(c);
         resultado.push_back(rs);
     }
@@ -1332,18 +1351,17 @@ int main(int argc, char** argv) {
         comandosPreparados ? "" : "; comandos como texto");
 
     Mostra(
-        "| Tipo | Linhas × colunas | Carga | Ensaio | Conversão | Ensaio / conversão | "
-        "Com ensaio | Sem ensaio | Com / sem | Pico de memória (com ensaio) | Bytes por célula "
-        "|\n");
+        "| Tipo | Linhas × colunas | Carga | Conferência das colunas | Conversão | Com ensaio | "
+        "Sem ensaio | Com / sem | Pico de memória com ensaio | Pico sem ensaio | Bytes por "
+        "célula |\n");
     Mostra("|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const Resultado& r : resultado) {
         if (!r.convertido) continue;
-        const double sem = r.carga + r.conversao;
         Mostra(
-            "| %s | %d × %d | %.2f s | %.2f s | %.2f s | %.2f | %.2f s | %.2f s | %.2f | %.0f MB | "
-            "%s |\n",
+            "| %s | %d × %d | %.2f s | %.2f s | %.2f s | %.2f s | %.2f s | %.2f | %.0f MB | %.0f "
+            "MB | %s |\n",
             r.caso.Rotulo().c_str(), r.caso.linhas, r.colunas, r.carga, r.ensaio, r.conversao,
-            r.ensaio / r.conversao, r.total, sem, r.total / sem, r.pico,
+            r.total, r.totalSem, r.total / r.totalSem, r.pico, r.picoSem,
             r.caso.grande ? "" : Formata("%.1f", r.bytesPorCelula).c_str());
     }
 
@@ -1372,14 +1390,15 @@ int main(int argc, char** argv) {
                 continue;
             if (!cabecalho) {
                 Mostra(
-                    "\n| Tipo | Linhas | Carga | Ensaio | Conversão | (ensaio + conversão) / "
-                    "conversão |\n|---|---|---|---|---|---|\n");
+                    "\n| Tipo | Linhas | Carga | Conferência das colunas | Conversão | Com "
+                    "ensaio | Sem ensaio |\n|---|---|---|---|---|---|---|\n");
                 cabecalho = true;
             }
-            Mostra("| %s | %d / %d = %.2f | %.2f | %.2f | %.2f | %.2f |\n", g.caso.Rotulo().c_str(),
-                   g.caso.linhas, p.caso.linhas, static_cast<double>(g.caso.linhas) / p.caso.linhas,
-                   g.carga / p.carga, g.ensaio / p.ensaio, g.conversao / p.conversao,
-                   (g.ensaio + g.conversao) / g.conversao);
+            Mostra("| %s | %d / %d = %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n",
+                   g.caso.Rotulo().c_str(), g.caso.linhas, p.caso.linhas,
+                   static_cast<double>(g.caso.linhas) / p.caso.linhas, g.carga / p.carga,
+                   g.ensaio / p.ensaio, g.conversao / p.conversao, g.total / p.total,
+                   g.totalSem / p.totalSem);
         }
     }
 

@@ -185,6 +185,67 @@ TEST_F(ComandoConverterTeste, RelatorioQueNaoSeGravaNaoDeixaConverter) {
     Banco().Desconecta();
 }
 
+// Rows with nothing in the columns the kind reads are no records, wherever they are:
+// past the data up to the last row given, or between rows of data. The rest is written
+// and the summary names the blank rows; a request where no row is left is refused.
+TEST_F(ComandoConverterTeste, LinhasEmBrancoNaoSaoGravadasENenhumaLinhaERecusada) {
+    struct Caso {
+        const char* nome;
+        std::vector<int> codigos;  // 0: a blank row
+        const char* opcoes;
+        int status;
+        long long gravadas;  // -1: refused, the old rows stay
+        std::string trecho;
+    };
+    const Caso casos[] = {
+        {"última linha 20 com 12 linhas de dados",
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+         "--ultima-linha 20",
+         0,
+         12,
+         U8(u8"Linhas em branco, não gravadas: 8 (13 a 20)")},
+        {"linhas em branco entre os dados",
+         {1, 2, 0, 0, 5, 0, 7},
+         "",
+         0,
+         4,
+         U8(u8"Linhas em branco, não gravadas: 3 (3 a 4, 6)")},
+        {"última linha 0", {1, 2}, "--ultima-linha 0", 2, -1,
+         U8(u8"Não há nenhuma linha para gravar: a última linha informada (0)")},
+        {"primeira linha depois da última", {1, 2}, "--primeira-linha 3 --ultima-linha 2", 2, -1,
+         U8(u8"nenhuma linha seria convertida")},
+        {"só linhas em branco", {0, 0, 0}, "", 2, -1,
+         U8(u8"Não há nenhuma linha para gravar: as linhas 1 a 3 estão em branco")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const std::string arquivo = pasta_.Arquivo("brancas.csv");
+        {
+            std::ofstream saida(arquivo);
+            for (const int codigo : c.codigos) {
+                for (int coluna = 1; coluna <= 27; ++coluna) {
+                    if (coluna > 1) saida << ';';
+                    if (codigo == 0) continue;
+                    if (coluna == 20) saida << "Transportadora " << codigo;
+                    if (coluna == 27) saida << codigo;
+                }
+                saida << '\n';
+            }
+        }
+        Banco().Conecta();
+        Executa("delete from TRANSPT");
+        Executa("insert into TRANSPT (CODTRANSPT, NOME) values ('0099', 'Antiga')");
+        Banco().Desconecta();
+        const Saida s = Roda("--banco " + ArquivoBanco() + " --planilha " + arquivo +
+                             " --tipo transportadoras " + c.opcoes);
+        EXPECT_EQ(s.status, c.status) << s.err;
+        EXPECT_THAT(s.out + s.err, HasSubstr(c.trecho));
+        Banco().Conecta();
+        EXPECT_EQ(ContaLinhas("TRANSPT"), c.gravadas < 0 ? 1 : c.gravadas);
+        Banco().Desconecta();
+    }
+}
+
 // Sheets whose last row lies far beyond their data, as a review found them: one cell
 // at row 1,000,000 of 60 carriers; a row of clients repeated 100,000 times; a sheet
 // with no rows whose dimension says 60.

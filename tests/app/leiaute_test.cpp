@@ -367,6 +367,12 @@ TEST_P(LeiauteDosTipos, ModeloTemAAbaVaziaEAsColunasEConvertePreenchido) {
     const std::string banco = Arquivo("vantora.fdb");
     r = Conversor({"criar-banco", banco});
     ASSERT_EQ(r.status, 0) << r.saida;
+    // Unfilled, it has no record to write: refused before anything is replaced.
+    r = Conversor({"converter", "--banco", banco, "--planilha", modelo, "--tipo", GetParam(),
+                   "--cidades", CONVERSOR_TABELA_CIDADES});
+    EXPECT_EQ(r.status, 2) << r.saida;
+    EXPECT_THAT(r.saida, HasSubstr(U8("Não há nenhuma linha para gravar: a linha 1 está em branco")))
+        << r.saida;
     r = Conversor({"converter", "--banco", banco, "--planilha", preenchido, "--tipo", GetParam(),
                    "--cidades", CONVERSOR_TABELA_CIDADES});
     EXPECT_EQ(r.status, 0) << r.saida;
