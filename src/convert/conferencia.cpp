@@ -146,12 +146,20 @@ void ConfereLeiaute(const LeiauteTipo& leiaute, intake::TTabelaTemp& tabela, Ens
         break;
     }
 
+    // ATIVO left empty in every row, out of the map or never filled, stores every
+    // product inactive: one warning for the sheet, not one per row.
+    const ColunaLida* ativo = nullptr;
+    for (const ColunaLida& c : leiaute.colunas)
+        if (std::string_view(c.campo) == "PRODUTO.ATIVO") ativo = &c;
+    bool ativoPreenchido = false;
+
     std::map<std::string, long long> codigos;
     // A large sheet takes a while: the gauge follows.
     progresso.Posicao(0);
     progresso.Maximo(tabela.RecordCount());
     for (tabela.First(); !tabela.Eof(); tabela.Next(), progresso.Avanca()) {
         const long long linha = tabela.LinhaDaPlanilha();
+        if (ativo && !ativoPreenchido) ativoPreenchido = !Apara(Celula(ativo->coluna)).empty();
         for (const ColunaLida& c : leiaute.colunas) {
             if (c.coluna > colunas) continue;
             if (c.soSeVazia && !Apara(Celula(c.soSeVazia)).empty()) continue;
@@ -187,6 +195,11 @@ void ConfereLeiaute(const LeiauteTipo& leiaute, intake::TTabelaTemp& tabela, Ens
             }
         }
     }
+    if (ativo && !ativoPreenchido)
+        ensaio.Aviso(Na(0, ativo->coluna, "", GeneroAviso::AtivoVazio,
+                        "A coluna ATIVO está vazia em todas as linhas: todos os produtos serão "
+                        "gravados inativos (N). Para gravá-los ativos, ponha VERDADEIRO (ou "
+                        "TRUE) nessa coluna."));
     tabela.First();
 }
 

@@ -25,6 +25,7 @@ enum class GeneroAviso {
     CadastroNovo,    // a city, unit, classification or manufacturer to be created
     TelefoneSemDdd,  // no area code: the city is not in the city table
     LinhasEmBranco,  // rows with nothing in the columns read, never written
+    AtivoVazio,      // ATIVO empty in every row: every product stored inactive
 };
 
 // The kind's name in a summary ("Textos cortados").
@@ -46,6 +47,8 @@ inline const char* NomeDoGenero(GeneroAviso genero) {
             return "Telefones sem DDD";
         case GeneroAviso::LinhasEmBranco:
             return "Linhas em branco";
+        case GeneroAviso::AtivoVazio:
+            return "ATIVO vazio em todas as linhas";
         case GeneroAviso::Outro:
             break;
     }

@@ -40,7 +40,9 @@ std::vector<LeiauteTipo> MontaLeiautes() {
          "Produtos",
          {
              Coluna(3, "PRODUTO.CAMPOLIVRE1", 20, C::Texto, kTexto),
-             Coluna(5, "PRODUTO.ATIVO", 0, C::Logico, "S se VERDADEIRO, N para o resto"),
+             Coluna(5, "PRODUTO.ATIVO", 0, C::Logico,
+                    "S se VERDADEIRO: a célula lógica VERDADEIRO, ou o texto VERDADEIRO ou TRUE "
+                    "(maiúsculas ou não); N para o resto (FALSO, vazia, S, Sim, 1)"),
              Coluna(15, "CLASFISC.CODIGONCM", 8, C::Texto,
                     "NCM: procura ou cria a classificação fiscal (o código vai para "
                     "PRODUTO.CODCLASFIS); o NCM fica também em",

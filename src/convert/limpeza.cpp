@@ -49,6 +49,18 @@ std::string TrataInscricao(std::string_view texto) {
     return SomenteNumeros(t);
 }
 
+bool Verdadeiro(std::string_view texto) {
+    const std::string t = Apara(texto);
+    const auto Igual = [&t](std::string_view palavra) {
+        if (t.size() != palavra.size()) return false;
+        for (size_t i = 0; i < t.size(); ++i)
+            if ((t[i] >= 'a' && t[i] <= 'z' ? char(t[i] - 'a' + 'A') : t[i]) != palavra[i])
+                return false;
+        return true;
+    };
+    return Igual("TRUE") || Igual("VERDADEIRO");
+}
+
 std::string SomenteNumeros(std::string_view texto) {
     std::string r;
     for (char c : texto)

@@ -54,6 +54,11 @@ std::string SemAspasDuplas(std::string_view texto, AposRemocao aposRemocao, Fina
 std::string TrataInscricao(std::string_view texto);
 std::string SomenteNumeros(std::string_view texto);
 
+// A yes-or-no cell that says yes: a spreadsheet's TRUE (which the readers give as
+// "True"), or the text a sheet saved as text holds for it, VERDADEIRO or TRUE, in any
+// case and between blanks. FALSO, an empty cell and any other text say no.
+bool Verdadeiro(std::string_view texto);
+
 // Normalises the date text and also leaves the result in the argument: empty (or an
 // empty date mask) is today, "/" and "-" become ".", a bare number is the
 // spreadsheet's day serial.

@@ -19,88 +19,128 @@ struct Sinonimos {
 };
 
 const std::vector<Sinonimos>& TabelaDeSinonimos() {
+    // What shops' own sheets and the exports of other systems write over each column.
+    // A heading listed here goes to its column only: "Estoque mínimo", "Telefone 2" or
+    // "Cidade/UF" name none.
     static const std::vector<Sinonimos> tabela = {
         // Products. The product code is the row's ordinal: a "Código" heading has no place.
         {"produtos", "CAMPOLIVRE1", {"Campo livre 1", "Setor"}},
-        {"produtos", "CODIGONCM", {"NCM", "Código NCM", "NCM/SH", "Classificação fiscal"}},
+        {"produtos",
+         "CODIGONCM",
+         {"NCM", "Código NCM", "Cód. NCM", "NCM/SH", "Classificação fiscal", "Class. fiscal",
+          "Classificação NCM"}},
         {"produtos", "CAMPOLIVRE2", {"Campo livre 2"}},
         {"produtos", "COFINS_CST", {"CST COFINS", "CST do COFINS", "Situação tributária COFINS"}},
         {"produtos", "PIS_CST", {"CST PIS", "CST do PIS", "Situação tributária PIS"}},
         {"produtos", "CODGENEROITEM", {"Gênero", "Gênero do item", "Código do gênero"}},
-        {"produtos", "FABRICANTE", {"Fabricante", "Marca"}},
+        {"produtos", "FABRICANTE", {"Fabricante", "Marca", "Fabr.", "Nome do fabricante"}},
         {"produtos",
          "PERC_IVA",
-         {"IVA", "% IVA", "MVA", "Margem", "Margem de lucro", "Lucro", "% Lucro"}},
+         {"IVA", "% IVA", "MVA", "Margem", "Margem de lucro", "Lucro", "% Lucro", "% Margem",
+          "Markup", "Margem de venda"}},
         {"produtos",
          "DESCRICAO",
-         {"Descrição", "Produto", "Nome do produto", "Nome", "Descrição do produto"}},
-        {"produtos", "ALIQCOFINS", {"COFINS", "% COFINS", "Alíquota COFINS", "Alíquota do COFINS"}},
+         {"Descrição", "Produto", "Nome do produto", "Nome", "Descrição do produto", "Descr.",
+          "Descrição do item", "Item", "Nome do item", "Descrição completa"}},
+        {"produtos",
+         "ALIQCOFINS",
+         {"COFINS", "% COFINS", "Alíquota COFINS", "Alíquota do COFINS", "Alíq. COFINS"}},
         {"produtos", "CAMPOLIVRE3", {"Campo livre 3"}},
-        {"produtos", "ALIQIPI", {"IPI", "% IPI", "Alíquota IPI", "Alíquota do IPI"}},
-        {"produtos", "ALIQISS", {"ISS", "% ISS", "Alíquota ISS", "Alíquota do ISS"}},
-        {"produtos", "ALIQPIS", {"PIS", "% PIS", "Alíquota PIS", "Alíquota do PIS"}},
+        {"produtos", "ALIQIPI", {"IPI", "% IPI", "Alíquota IPI", "Alíquota do IPI", "Alíq. IPI"}},
+        {"produtos", "ALIQISS", {"ISS", "% ISS", "Alíquota ISS", "Alíquota do ISS", "Alíq. ISS"}},
+        {"produtos", "ALIQPIS", {"PIS", "% PIS", "Alíquota PIS", "Alíquota do PIS", "Alíq. PIS"}},
         {"produtos", "PESO", {"Peso bruto", "Peso líquido", "Peso (kg)"}},
-        {"produtos", "PRECOCUSTO", {"Custo", "Preço de custo", "Valor de custo", "Preço custo"}},
+        {"produtos",
+         "PRECOCUSTO",
+         {"Custo", "Preço de custo", "Valor de custo", "Preço custo", "Vlr. custo", "Valor custo",
+          "Custo unitário", "Custo médio", "Preço de compra", "Valor de compra"}},
         {"produtos",
          "PRECO",
-         {"Preço", "Preço de venda", "Valor de venda", "Preço venda", "Valor", "Venda"}},
-        {"produtos", "REFERENCIA", {"Referência", "Ref", "Ref.", "Código de referência"}},
+         {"Preço", "Preço de venda", "Valor de venda", "Preço venda", "Valor", "Venda",
+          "Vlr. venda", "Valor venda", "Preço unitário", "Valor unitário", "Preço à vista"}},
+        {"produtos",
+         "REFERENCIA",
+         {"Referência", "Ref", "Ref.", "Código de referência", "Cód. referência",
+          "Ref. do fabricante"}},
         {"produtos",
          "QUANTIDADE",
-         {"Estoque", "Qtd", "Qtde", "Quant.", "Saldo", "Estoque atual", "Estoque inicial"}},
+         {"Estoque", "Qtd", "Qtde", "Quant.", "Saldo", "Estoque atual", "Estoque inicial",
+          "Quantidade", "Qtd. estoque", "Qtde. em estoque", "Quantidade em estoque",
+          "Saldo em estoque", "Saldo atual", "Estoque disponível"}},
         {"produtos", "CAMPOLIVRE4", {"Campo livre 4"}},
         {"produtos", "CODTRIBUT00", {"CST", "CST ICMS", "CST do ICMS", "Situação tributária"}},
-        {"produtos", "UNIDADEENT", {"Unidade", "Un", "Und", "Unid", "Unidade de medida"}},
+        {"produtos",
+         "UNIDADEENT",
+         {"Unidade", "Un", "Und", "Unid", "Unidade de medida", "UM", "Unid. medida",
+          "Unidade de venda", "Unidade comercial"}},
 
         {"clientes", "CEP", {"CEP"}},
         {"clientes",
          "CGCCPF",
-         {"CNPJ", "CPF/CNPJ", "CNPJ/CPF", "CNPJ ou CPF", "CPF ou CNPJ", "CGC", "Documento"}},
-        {"clientes", "CIDADE", {"Cidade", "Município"}},
-        {"clientes", "CODCLIENTE", {"Código", "Cód", "Cód.", "Código do cliente", "Cód. cliente"}},
-        {"clientes", "COMPLEMENTONFE", {"Complemento"}},
-        {"clientes", "DT_CADASTRO", {"Data de cadastro", "Cadastro", "Data cadastro", "Desde"}},
+         {"CNPJ", "CPF/CNPJ", "CNPJ/CPF", "CNPJ ou CPF", "CPF ou CNPJ", "CGC", "Documento",
+          "CPF/CNPJ do cliente"}},
+        {"clientes", "CIDADE", {"Cidade", "Município", "Localidade"}},
+        {"clientes",
+         "CODCLIENTE",
+         {"Código", "Cód", "Cód.", "Código do cliente", "Cód. cliente", "Código cliente",
+          "Cód. do cliente"}},
+        {"clientes", "COMPLEMENTONFE", {"Complemento", "Compl."}},
+        {"clientes",
+         "DT_CADASTRO",
+         {"Data de cadastro", "Cadastro", "Data cadastro", "Desde", "Data do cadastro",
+          "Dt. cadastro", "Cliente desde"}},
         {"clientes", "BAIRROENT", {"Bairro de entrega"}},
         {"clientes", "CEPENT", {"CEP de entrega"}},
         {"clientes", "CIDADEENT", {"Cidade de entrega", "Município de entrega"}},
         {"clientes", "ENDERECOENT", {"Endereço de entrega", "Rua de entrega"}},
         {"clientes", "ESTADOENT", {"UF de entrega", "Estado de entrega"}},
-        {"clientes", "EMAIL", {"E-mail", "Correio eletrônico"}},
-        {"clientes", "ENDERECO", {"Endereço", "Rua", "Logradouro"}},
+        {"clientes",
+         "EMAIL",
+         {"E-mail", "Correio eletrônico", "Endereço de e-mail", "E-mail do cliente",
+          "Endereço eletrônico"}},
+        {"clientes", "ENDERECO", {"Endereço", "Rua", "Logradouro", "End."}},
         {"clientes", "NUMEROENT", {"Número de entrega"}},
         {"clientes", "OBSERVACAO", {"Observação", "Observações", "Obs"}},
-        {"clientes", "ESTADO", {"UF", "Estado"}},
-        {"clientes", "INSCEST", {"Inscrição estadual", "IE", "Insc. estadual", "Inscr. estadual"}},
+        {"clientes", "ESTADO", {"UF", "Estado", "Sigla do estado"}},
+        {"clientes",
+         "INSCEST",
+         {"Inscrição estadual", "IE", "Insc. estadual", "Inscr. estadual", "Insc. est."}},
         {"clientes", "INSCMUNICIPAL", {"Inscrição municipal", "IM", "Insc. municipal"}},
         {"clientes", "NOMEFANTASIA", {"Nome fantasia", "Fantasia"}},
         {"clientes", "NUMERONFE", {"Número", "Nº", "Num", "No"}},
-        {"clientes", "NOME", {"Razão social", "Nome do cliente", "Cliente", "Razão"}},
-        {"clientes", "FONE", {"Telefone", "Tel", "Tel."}},
+        {"clientes",
+         "NOME",
+         {"Razão social", "Nome do cliente", "Cliente", "Razão", "Nome completo",
+          "Nome ou razão social"}},
+        {"clientes",
+         "FONE",
+         {"Telefone", "Tel", "Tel.", "Telefone 1", "Fone 1", "Telefone fixo", "Telefone comercial",
+          "Fone comercial", "Telefone principal"}},
         {"clientes", "CODVENDEND1", {"Vendedor", "Código do vendedor", "Cód. vendedor"}},
 
         {"fornecedores", "CEP", {"CEP"}},
         {"fornecedores", "CGCCPF", {"CNPJ", "CPF/CNPJ", "CNPJ/CPF", "CGC"}},
         {"fornecedores", "CIDADE", {"Cidade", "Município"}},
-        {"fornecedores", "EMAIL", {"E-mail", "Correio eletrônico"}},
+        {"fornecedores", "EMAIL", {"E-mail", "Correio eletrônico", "Endereço de e-mail"}},
         {"fornecedores", "ESTADO", {"UF", "Estado"}},
         {"fornecedores",
          "CODFORNEC",
          {"Código", "Cód", "Cód.", "Código do fornecedor", "Cód. fornecedor"}},
-        {"fornecedores", "INSCEST", {"Inscrição estadual", "IE", "Insc. estadual"}},
-        {"fornecedores", "ENDERECO", {"Endereço", "Rua", "Logradouro"}},
-        {"fornecedores", "NOME", {"Razão social", "Fornecedor", "Razão"}},
+        {"fornecedores", "INSCEST", {"Inscrição estadual", "IE", "Insc. estadual", "Insc. est."}},
+        {"fornecedores", "ENDERECO", {"Endereço", "Rua", "Logradouro", "End."}},
+        {"fornecedores", "NOME", {"Razão social", "Fornecedor", "Razão", "Nome do fornecedor"}},
         {"fornecedores", "NOMEFANTASIA", {"Nome fantasia", "Fantasia"}},
         {"fornecedores", "NUMERO", {"Nº", "Num", "No"}},
-        {"fornecedores", "FONE", {"Telefone", "Tel", "Tel."}},
+        {"fornecedores", "FONE", {"Telefone", "Tel", "Tel.", "Telefone 1", "Telefone comercial"}},
 
         {"vendedores", "CEP", {"CEP"}},
         {"vendedores", "RG", {"Identidade", "Carteira de identidade"}},
         {"vendedores", "CIDADE", {"Cidade", "Município"}},
         {"vendedores", "COMISSAO", {"Comissão", "% Comissão", "Percentual de comissão"}},
         {"vendedores", "CGCCPF", {"CPF", "CNPJ", "CPF/CNPJ", "CNPJ/CPF"}},
-        {"vendedores", "ENDERECO", {"Endereço", "Rua", "Logradouro"}},
+        {"vendedores", "ENDERECO", {"Endereço", "Rua", "Logradouro", "End."}},
         {"vendedores", "ESTADO", {"UF", "Estado"}},
-        {"vendedores", "NOME", {"Vendedor", "Nome do vendedor"}},
+        {"vendedores", "NOME", {"Vendedor", "Nome do vendedor", "Razão social"}},
         {"vendedores", "TELEFONE", {"Fone", "Tel", "Tel.", "Celular"}},
         {"vendedores", "CODVENDEDOR", {"Código", "Cód", "Cód.", "Código do vendedor"}},
 
@@ -109,8 +149,10 @@ const std::vector<Sinonimos>& TabelaDeSinonimos() {
         {"transportadoras", "CIDADE", {"Cidade", "Município"}},
         {"transportadoras", "NUMERO", {"Nº", "Num", "No"}},
         {"transportadoras", "ESTADO", {"UF", "Estado"}},
-        {"transportadoras", "INSCEST", {"Inscrição estadual", "IE", "Insc. estadual"}},
-        {"transportadoras", "ENDERECO", {"Endereço", "Rua", "Logradouro"}},
+        {"transportadoras",
+         "INSCEST",
+         {"Inscrição estadual", "IE", "Insc. estadual", "Insc. est."}},
+        {"transportadoras", "ENDERECO", {"Endereço", "Rua", "Logradouro", "End."}},
         {"transportadoras", "NOME", {"Razão social", "Transportadora", "Razão"}},
         {"transportadoras", "FONE", {"Telefone", "Tel", "Tel."}},
         {"transportadoras", "CODTRANSPT", {"Código", "Cód", "Cód.", "Código da transportadora"}},
@@ -211,6 +253,73 @@ std::string ColunaParaMapa(const TitulosPlanilha& titulos, int coluna) {
     return citado + "\"";
 }
 
+// The layout column of a heading's key: by its map name, its field, then its usual
+// names; nullptr when none. The map names come first: a heading that is a column's own
+// name never goes to another column that merely lists it as usual.
+const ColunaLida* ColunaDaChave(const LeiauteTipo& leiaute, const std::string& chave) {
+    if (chave.empty()) return nullptr;
+    for (const ColunaLida& c : leiaute.colunas)
+        if (ChaveDeTitulo(c.nome) == chave) return &c;
+    for (const ColunaLida& c : leiaute.colunas)
+        if (*c.campo && ChaveDeTitulo(c.campo) == chave) return &c;
+    for (const Sinonimos& s : TabelaDeSinonimos()) {
+        if (std::string_view(s.tipo) != leiaute.tipo) continue;
+        for (const char* t : s.titulos)
+            if (ChaveDeTitulo(t) == chave) return ColunaDoLeiaute(leiaute, s.nome);
+    }
+    return nullptr;
+}
+
+// Words in brackets that only say how the column is written: its currency, unit or
+// form. Anything else in brackets may change the field ("Estoque (mínimo)", "Endereço
+// (entrega)") and keeps the brackets part of the heading.
+bool SoNota(std::string_view entre) {
+    static const char* const kNotas[] = {
+        "r",       "rs",      "us",       "kg",       "g",      "gr",          "l",
+        "lt",      "ml",      "m",        "m2",       "m3",     "cm",          "mm",
+        "un",      "und",     "unid",     "unidade",  "pc",     "pct",         "cx",
+        "reais",   "real",    "unitario", "com",      "sem",    "ddd",         "so",
+        "somente", "apenas",  "numeros",  "digitos",  "ponto",  "pontos",      "pontuacao",
+        "mascara", "formato", "traco",    "tracos",   "barra",  "obrigatorio", "opcional",
+        "dd",      "aa",      "aaaa",     "ddmmaaaa", "ddmmaa",
+    };
+    std::string palavra;
+    const auto Confere = [&]() {
+        if (palavra.empty()) return true;
+        const std::string chave = ChaveDeTitulo(palavra);
+        palavra.clear();
+        for (const char* n : kNotas)
+            if (chave == n) return true;
+        return chave.empty();
+    };
+    for (const char c : entre) {
+        if (c == ' ' || c == '/' || c == '-' || c == '.' || c == ',' || c == '\t') {
+            if (!Confere()) return false;
+        } else {
+            palavra += c;
+        }
+    }
+    return Confere();
+}
+
+// The heading without its brackets of notes: "Preço Venda (R$)" is "Preço Venda ".
+std::string SemNotas(std::string_view titulo) {
+    std::string r;
+    size_t i = 0;
+    while (i < titulo.size()) {
+        const char abre = titulo[i];
+        const char fecha = abre == '(' ? ')' : abre == '[' ? ']' : 0;
+        const size_t fim = fecha ? titulo.find(fecha, i + 1) : std::string_view::npos;
+        if (fim != std::string_view::npos && SoNota(titulo.substr(i + 1, fim - i - 1))) {
+            r += ' ';
+            i = fim + 1;
+        } else {
+            r += titulo[i++];
+        }
+    }
+    return r;
+}
+
 }  // namespace
 
 std::string ChaveDeTitulo(std::string_view titulo) {
@@ -222,7 +331,7 @@ std::string ChaveDeTitulo(std::string_view titulo) {
             l = kSemAcento[u - 0xC0];
         else if (u == 0xAA)  // ª
             l = 'a';
-        else if (u == 0xBA)  // º
+        else if (u == 0xBA || u == 0xB0)  // º, and the degree sign typed for it ("N°")
             l = 'o';
         else if (c >= 'A' && c <= 'Z')
             l = static_cast<char>(c - 'A' + 'a');
@@ -234,20 +343,37 @@ std::string ChaveDeTitulo(std::string_view titulo) {
 }
 
 const ColunaLida* ColunaDoTitulo(const LeiauteTipo& leiaute, std::string_view titulo) {
-    const std::string chave = ChaveDeTitulo(titulo);
-    if (chave.empty()) return nullptr;
-    // The map names first, then the fields, then the usual names: a heading that is a
-    // column's own name never goes to another column that merely lists it as usual.
-    for (const ColunaLida& c : leiaute.colunas)
-        if (ChaveDeTitulo(c.nome) == chave) return &c;
-    for (const ColunaLida& c : leiaute.colunas)
-        if (*c.campo && ChaveDeTitulo(c.campo) == chave) return &c;
-    for (const Sinonimos& s : TabelaDeSinonimos()) {
-        if (std::string_view(s.tipo) != leiaute.tipo) continue;
-        for (const char* t : s.titulos)
-            if (ChaveDeTitulo(t) == chave) return ColunaDoLeiaute(leiaute, s.nome);
+    // The heading as written first: "Nome (fantasia)" and "CPF/CNPJ" are usual names
+    // of their own.
+    if (const ColunaLida* c = ColunaDaChave(leiaute, ChaveDeTitulo(titulo))) return c;
+    // Then without its notes in brackets: "Preço Venda (R$)" is the sale price.
+    const std::string semNotas = SemNotas(titulo);
+    if (semNotas != titulo)
+        if (const ColunaLida* c = ColunaDaChave(leiaute, ChaveDeTitulo(semNotas))) return c;
+    // Two names of one field joined by a slash ("Nome/Razão Social"): each must name
+    // the same column. "Cidade/UF" holds two fields in one cell and goes to neither.
+    if (semNotas.find('/') == std::string::npos) return nullptr;
+    const ColunaLida* achada = nullptr;
+    for (size_t inicio = 0; inicio <= semNotas.size();) {
+        size_t fim = semNotas.find('/', inicio);
+        if (fim == std::string::npos) fim = semNotas.size();
+        const std::string chave =
+            ChaveDeTitulo(std::string_view(semNotas).substr(inicio, fim - inicio));
+        inicio = fim + 1;
+        if (chave.empty()) continue;
+        const ColunaLida* c = ColunaDaChave(leiaute, chave);
+        if (!c || (achada && c != achada)) return nullptr;
+        achada = c;
     }
-    return nullptr;
+    return achada;
+}
+
+std::vector<std::string> TitulosUsuais(const LeiauteTipo& leiaute, const ColunaLida& coluna) {
+    std::vector<std::string> titulos;
+    for (const Sinonimos& s : TabelaDeSinonimos())
+        if (std::string_view(s.tipo) == leiaute.tipo && ColunaDoLeiaute(leiaute, s.nome) == &coluna)
+            titulos.insert(titulos.end(), s.titulos.begin(), s.titulos.end());
+    return titulos;
 }
 
 MapaColunas LeMapa(std::string_view conteudo, const LeiauteTipo& leiaute,

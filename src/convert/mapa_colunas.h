@@ -79,8 +79,13 @@ std::string ChaveDeTitulo(std::string_view titulo);
 
 // The layout column a heading names: by its map name, its field, or one of the
 // usual Portuguese names of that field ("Descrição", "Produto", "Nome do produto");
-// nullptr when none.
+// nullptr when none. Brackets that only note a currency, unit or form are left aside
+// ("Preço Venda (R$)"), and two names joined by a slash name a column when both name
+// it ("Nome/Razão Social"); "Cidade/UF" names none.
 const ColunaLida* ColunaDoTitulo(const LeiauteTipo& leiaute, std::string_view titulo);
+
+// The usual names of a layout column, as the matching lists them.
+std::vector<std::string> TitulosUsuais(const LeiauteTipo& leiaute, const ColunaLida& coluna);
 
 // A map proposed from a sheet's headings.
 struct PropostaMapa {

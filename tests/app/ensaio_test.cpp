@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -399,6 +400,93 @@ TEST_F(EnsaioTeste, AvisosNaoParamAConversao) {
                                 p.motivo.find(c.trecho) != std::string::npos);
         EXPECT_TRUE(achado) << ::testing::PrintToString(Lugares(r.ensaio.avisos));
     }
+}
+
+// ATIVO empty in every row stores every product inactive: one warning for the sheet,
+// which changes nothing the run writes. A single row that says anything, even FALSO,
+// means the column was filled on purpose.
+TEST_F(EnsaioTeste, AtivoVazioEmTodasAsLinhasAvisaUmaVez) {
+    const auto Sem = [](Linha linha, int coluna) {
+        linha.erase(coluna);
+        return linha;
+    };
+    const Linha cliente{
+        {18, "1"}, {108, "Ana"}, {15, "Belo Horizonte"}, {51, "MG"}, {30, "01/01/2020"}};
+    struct CasoAtivo {
+        const char* nome;
+        TipoRegistro tipo;
+        int colunas;
+        std::vector<Linha> linhas;
+        bool avisa;
+        const char* ativos;  // ATIVO of each product written, in code order
+    };
+    const CasoAtivo casos[] = {
+        {"vazia em todas",
+         TipoRegistro::Produtos,
+         132,
+         {Sem(Produto("A"), 5), Sem(Produto("B"), 5), Sem(Produto("C"), 5)},
+         true,
+         "N,N,N"},
+        {"só brancos em todas",
+         TipoRegistro::Produtos,
+         132,
+         {Com(Produto("A"), 5, "  "), Com(Produto("B"), 5, " ")},
+         true,
+         "N,N"},
+        {"FALSO numa só linha",
+         TipoRegistro::Produtos,
+         132,
+         {Sem(Produto("A"), 5), Sem(Produto("B"), 5), Com(Produto("C"), 5, "FALSO")},
+         false,
+         "N,N,N"},
+        {"o texto de uma planilha salva como CSV",
+         TipoRegistro::Produtos,
+         132,
+         {Com(Produto("A"), 5, "VERDADEIRO"), Com(Produto("B"), 5, "FALSO"),
+          Com(Produto("C"), 5, "verdadeiro")},
+         false,
+         "S,N,S"},
+        {"o lógico de uma planilha", TipoRegistro::Produtos, 132, {Produto("A")}, false, "S"},
+        {"clientes, que não têm ATIVO", TipoRegistro::Clientes, 130, {cliente}, false, ""},
+    };
+    for (const CasoAtivo& c : casos) {
+        SCOPED_TRACE(c.nome);
+        SetUp();
+        const std::string arquivo = Planilha(c.colunas, c.linhas);
+        const ResultadoConversao conferida = Roda(Banco(), c.tipo, arquivo, false, true);
+        EXPECT_EQ(conferida.desfecho, DesfechoConversao::Conferida)
+            << ::testing::PrintToString(Lugares(conferida.ensaio.falhas));
+        std::vector<Onde> avisos;
+        for (const convert::Problema& p : conferida.ensaio.avisos)
+            if (p.genero == convert::GeneroAviso::AtivoVazio) {
+                avisos.emplace_back(p.linha, p.coluna);
+                EXPECT_EQ(p.letra, "E");
+                EXPECT_THAT(p.motivo, HasSubstr("todos os produtos serão gravados inativos"));
+            }
+        const std::vector<Onde> esperados =
+            c.avisa ? std::vector<Onde>{{0, 5}} : std::vector<Onde>{};
+        EXPECT_EQ(avisos, esperados);
+
+        // The run after the warning writes what the sheet says.
+        const ResultadoConversao r = Roda(Banco(), c.tipo, arquivo, true);
+        ASSERT_EQ(r.desfecho, DesfechoConversao::Concluida)
+            << ::testing::PrintToString(mensagens_.Erros());
+        if (c.tipo == TipoRegistro::Produtos) {
+            EXPECT_EQ(Valor("select list(ATIVO, ',') from (select ATIVO from PRODUTO order by "
+                            "CODPROD)"),
+                      c.ativos);
+        }
+    }
+}
+
+// The sample workbook of the demo fills ATIVO: its products sheet gets no such warning.
+TEST_F(EnsaioTeste, AtivoDoExemploNaoAvisa) {
+    const std::string exemplo = pasta_.Arquivo("exemplo.xlsx");
+    ASSERT_EQ(std::system((std::string(GERA_EXEMPLO) + " " + exemplo).c_str()), 0);
+    const ResultadoConversao r = Roda(Banco(), TipoRegistro::Produtos, exemplo, false, true);
+    EXPECT_TRUE(r.ensaio.feito);
+    for (const convert::Problema& p : r.ensaio.avisos)
+        EXPECT_NE(p.genero, convert::GeneroAviso::AtivoVazio) << p.motivo;
 }
 
 // A sheet where every row is wrong keeps the first problems of each kind and counts

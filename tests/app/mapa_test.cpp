@@ -19,6 +19,7 @@
 
 #include "apoio/banco_teste.h"
 #include "base/regional.h"
+#include "db/consulta.h"
 #include "intake/excel.h"
 
 namespace conversor::app {
@@ -336,6 +337,81 @@ TEST_F(MapaTeste, MapaRecusadoAntesDeTocarNoBanco) {
         EXPECT_THAT(s.out, Not(HasSubstr("Falhas")));
     }
     EXPECT_EQ(Retrato(banco), antes);
+}
+
+// A hardware shop's products sheet saved as CSV by a Brazilian spreadsheet: a title
+// row, a blank row, headings with a note in brackets, ATIVO as the spreadsheet shows
+// it. The map places every heading with a field; VERDADEIRO and FALSO give S and N.
+// The same sheet without its ATIVO column is warned once, as a whole.
+TEST_F(MapaTeste, PlanilhaDeLojaSalvaComoCsvLeVerdadeiroEAvisaAtivoVazio) {
+    const auto Planilha = [&](bool comAtivo) {
+        const std::string arquivo = pasta_.Arquivo(comAtivo ? "loja.csv" : "loja-sem-ativo.csv");
+        std::ofstream saida(arquivo, std::ios::binary);
+        const char* const linhas[] = {
+            "Ferragens Boa Vista Ltda - Cadastro de produtos;;;;;;;;",
+            ";;;;;;;;",
+            "Cód.;Descrição do produto;Unid;Preço Venda (R$);NCM;Fabricante;Estoque;Margem (%);"
+            "Ativo",
+            "101;Martelo unha 27mm;UN;39,90;82052000;TRAMONTINA;15;30;VERDADEIRO",
+            "102;Chave de fenda 1/4;UN;12,50;82054000;GEDORE;200;45,5;FALSO",
+            "103;Trena 5 m;PC;24,00;90178010;STARRETT;0;38;VERDADEIRO",
+        };
+        for (const std::string linha : linhas)  // Windows-1252, as the spreadsheet saves it
+            saida << (comAtivo ? linha : linha.substr(0, linha.rfind(';'))) << "\r\n";
+        return arquivo;
+    };
+    const auto MapaDe = [&](const std::string& planilha) {
+        const Saida s = Roda("mapa --tipo produtos --planilha " + planilha);
+        EXPECT_EQ(s.status, 0) << s.err;
+        const std::string mapa = pasta_.Arquivo("mapa-loja.csv");
+        std::ofstream(mapa, std::ios::binary) << s.out;
+        return std::make_pair(mapa, s.out);
+    };
+
+    const std::string loja = Planilha(true);
+    const auto [mapa, texto] = MapaDe(loja);
+    for (const char* ligacao :
+         {"\nDESCRICAO;Descrição do produto\n", "\nUNIDADEENT;Unid\n", "\nPRECO;Preço Venda (R$)\n",
+          "\nCODIGONCM;NCM\n", "\nFABRICANTE;Fabricante\n", "\nQUANTIDADE;Estoque\n",
+          "\nPERC_IVA;Margem (%)\n", "\nATIVO;Ativo\n"})
+        EXPECT_THAT(texto, HasSubstr(U8(ligacao)));
+    const std::string banco = Copia("loja.fdb");
+    const std::string opcoes = " --tipo produtos --primeira-linha 4 --mapa " + mapa;
+    Saida s = Roda("conferir --banco " + banco + " --planilha " + loja + opcoes);
+    EXPECT_EQ(s.status, 0) << s.out << s.err;
+    EXPECT_THAT(s.out, Not(HasSubstr("ATIVO vazio")));
+    s = Roda("converter --banco " + banco + " --planilha " + loja + opcoes);
+    ASSERT_EQ(s.status, 0) << s.out << s.err;
+    {
+        db::Conexao conexao;
+        conexao.DefineNomeBanco(banco);
+        conexao.Conecta();
+        db::Consulta q(conexao);
+        q.DefineSql("select list(ATIVO, ',') from (select ATIVO from PRODUTO order by CODPROD)");
+        q.Abre();
+        EXPECT_EQ(q.CampoTexto(q.NomeCampo(0)), "S,N,S");
+    }
+
+    const std::string semAtivo = Planilha(false);
+    const std::string mapaSemAtivo = MapaDe(semAtivo).first;
+    const std::string relatorio = pasta_.Arquivo("relatorio-loja.xlsx");
+    s = Roda("conferir --banco " + banco + " --planilha " + semAtivo +
+             " --tipo produtos --primeira-linha 4 --mapa " + mapaSemAtivo + " --relatorio " +
+             relatorio);
+    EXPECT_EQ(s.status, 0) << s.out << s.err;
+    EXPECT_THAT(s.out, HasSubstr("    ATIVO vazio em todas as linhas: 1\n"));
+    EXPECT_THAT(s.out, HasSubstr(U8("coluna 5 ATIVO, que o mapa deixa vazia")));
+    const std::string aviso = U8("A coluna ATIVO está vazia em todas as linhas");
+    EXPECT_THAT(s.out, HasSubstr(aviso));
+    EXPECT_EQ(s.out.find(aviso), s.out.rfind(aviso));
+
+    intake::TDMCotrolaExcel excel;
+    excel.AbreArquivo(relatorio);
+    excel.SelecionaPlanilha(2);  // Avisos
+    bool noRelatorio = false;
+    for (int linha = 2; linha <= excel.UltimaLinha(); ++linha)
+        noRelatorio = noRelatorio || excel.LeCelula(6, linha) == "ATIVO vazio em todas as linhas";
+    EXPECT_TRUE(noRelatorio);
 }
 
 }  // namespace

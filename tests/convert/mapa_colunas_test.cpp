@@ -33,6 +33,9 @@ TEST(MapaDeColunas, CadaColunaDoLeiauteTemUmNomeSoDelaEOsTitulosUsuaisNaoSeCruza
             // The name reaches the column back, in any case.
             EXPECT_EQ(ColunaDoLeiaute(l, c.nome), &c);
             EXPECT_EQ(ColunaDoTitulo(l, c.nome), &c);
+            // No usual name is shadowed by another column's name or listed twice.
+            for (const std::string& t : TitulosUsuais(l, c))
+                EXPECT_EQ(ColunaDoTitulo(l, t), &c) << t;
         }
     }
 }
@@ -82,6 +85,159 @@ TEST(MapaDeColunas, TituloEncontraSuaColuna) {
         const ColunaLida* achada = ColunaDoTitulo(Leiaute(c.tipo), c.titulo);
         EXPECT_EQ(achada ? achada->coluna : 0, c.coluna);
     }
+}
+
+// What shops' sheets and other systems' exports write over their columns, with notes in
+// brackets and two names joined by a slash; beside each, headings that look alike but
+// hold another field, or two fields at once, and must go nowhere or to their own column.
+TEST(MapaDeColunas, TitulosDeLojaComNotasEBarrasEOsParecidosQueNaoSaoOCampo) {
+    struct Caso {
+        const char* tipo;
+        std::string titulo;
+        int coluna;  // 0: none
+    };
+    const Caso casos[] = {
+        // A hardware shop's products sheet.
+        {"produtos", "Cód.", 0},
+        {"produtos", "Descrição do produto", 66},
+        {"produtos", "Unid", 130},
+        {"produtos", "Preço Venda (R$)", 102},
+        {"produtos", "NCM", 15},
+        {"produtos", "Fabricante", 55},
+        {"produtos", "Estoque", 111},
+        // Their neighbours.
+        {"produtos", "Preço de venda [R$]", 102},
+        {"produtos", "Vlr. Venda (R$/un)", 102},
+        {"produtos", "Preço unitário", 102},
+        {"produtos", "Preço de custo (R$)", 96},
+        {"produtos", "Preço de compra", 96},
+        {"produtos", "Custo médio", 96},
+        {"produtos", "Descrição/Produto", 66},
+        {"produtos", "Descr.", 66},
+        {"produtos", "Item", 66},
+        {"produtos", "UN", 130},
+        {"produtos", "Unid. medida", 130},
+        {"produtos", "Cód. NCM", 15},
+        {"produtos", "NCM/SH", 15},
+        {"produtos", "Marca/Fabricante", 55},
+        {"produtos", "Qtd. estoque", 111},
+        {"produtos", "Estoque (un)", 111},
+        {"produtos", "Saldo em estoque", 111},
+        {"produtos", "Margem (%)", 64},
+        {"produtos", "Markup", 64},
+        {"produtos", "Peso bruto (kg)", 91},
+        {"produtos", "Alíq. IPI (%)", 86},
+        {"produtos", "Ref. do fabricante", 103},
+        // Near misses: the words in brackets, or the other side of the slash, change the
+        // field; or the heading names something the layout does not hold.
+        {"produtos", "Estoque (mínimo)", 0},
+        {"produtos", "Estoque mínimo", 0},
+        {"produtos", "Preço (custo)", 96},
+        {"produtos", "Custo/Venda", 0},
+        {"produtos", "Cód./Descrição", 0},
+        {"produtos", "Nome/Razão Social", 0},
+        {"produtos", "Desc. (%)", 0},
+        {"produtos", "Código de barras", 0},
+        {"produtos", "(R$)", 0},
+        {"produtos", "/", 0},
+
+        // A clients sheet.
+        {"clientes", "Nome/Razão Social", 108},
+        {"clientes", "CPF/CNPJ", 10},
+        {"clientes", "Telefone", 123},
+        {"clientes", "E-mail", 47},
+        {"clientes", "Cidade", 15},
+        {"clientes", "UF", 51},
+        // Their neighbours.
+        {"clientes", "Razão Social/Nome", 108},
+        {"clientes", "Nome / Razão social", 108},
+        {"clientes", "Nome completo", 108},
+        {"clientes", "CNPJ/CPF", 10},
+        {"clientes", "CPF / CNPJ", 10},
+        {"clientes", "CPF/CNPJ (somente números)", 10},
+        {"clientes", "CNPJ", 10},
+        {"clientes", "CPF", 28},
+        {"clientes", "Fone", 123},
+        {"clientes", "Telefone (com DDD)", 123},
+        {"clientes", "Telefone fixo", 123},
+        {"clientes", "Email", 47},
+        {"clientes", "Endereço de e-mail", 47},
+        {"clientes", "Município", 15},
+        {"clientes", "Estado", 51},
+        {"clientes", "Sigla do estado", 51},
+        {"clientes", "Cód.", 18},
+        {"clientes", "Cód. do cliente", 18},
+        {"clientes", "Data de cadastro (dd/mm/aaaa)", 30},
+        {"clientes", "N°", 79},
+        {"clientes", "Insc. Est.", 65},
+        {"clientes", "End.", 48},
+        {"clientes", "Compl.", 21},
+        {"clientes", "Nome (fantasia)", 76},
+        {"clientes", "Endereço (entrega)", 0},
+        // Near misses.
+        {"clientes", "Nome/Nome fantasia", 0},
+        {"clientes", "Razão Social/Nome Fantasia", 0},
+        {"clientes", "Cidade/UF", 0},
+        {"clientes", "Cidade (UF)", 0},
+        {"clientes", "Telefone/Fax", 0},
+        {"clientes", "Telefone 2", 0},
+        {"clientes", "Telefone (2)", 0},
+        {"clientes", "Celular", 0},
+        {"clientes", "CPF/CNPJ/IE", 0},
+        {"clientes", "Endereço/Nº", 0},
+        {"clientes", "UF de entrega", 44},
+        {"clientes", "Cidade de entrega", 41},
+
+        // The other kinds name their fields alike.
+        {"fornecedores", "Nome/Razão Social", 38},
+        {"fornecedores", "CPF/CNPJ", 6},
+        {"fornecedores", "Telefone", 48},
+        {"fornecedores", "E-mail", 26},
+        {"vendedores", "Nome/Razão Social", 40},
+        {"vendedores", "Comissão (%)", 12},
+        {"vendedores", "Telefone", 54},
+        {"vendedores", "CPF/CNPJ", 20},
+        {"transportadoras", "Nome/Razão Social", 20},
+        {"transportadoras", "Cidade/UF", 0},
+        {"transportadoras", "Insc. Est.", 18},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.tipo) + " '" + c.titulo + "'");
+        const ColunaLida* achada = ColunaDoTitulo(Leiaute(c.tipo), c.titulo);
+        EXPECT_EQ(achada ? achada->coluna : 0, c.coluna);
+    }
+}
+
+// The two sheets of a shop, headings below a title row, proposed as maps.
+TEST(MapaDeColunas, PropostaParaAsPlanilhasDeUmaLoja) {
+    const TitulosPlanilha produtos =
+        Titulos(3, {"Cód.", "Descrição do produto", "Unid", "Preço Venda (R$)", "NCM", "Fabricante",
+                    "Estoque"});
+    const LeiauteTipo& lp = Leiaute("produtos");
+    const PropostaMapa p = PropoeMapa(lp, produtos);
+    std::map<int, int> ligadas;
+    for (const PropostaMapa::Ligada& l : p.ligadas) ligadas[l.coluna] = l.colunaPlanilha;
+    EXPECT_EQ(ligadas, (std::map<int, int>{
+                           {66, 2}, {130, 3}, {132, 3}, {102, 4}, {15, 5}, {55, 6}, {111, 7}}));
+    ASSERT_EQ(p.semLugar.size(), 1u);
+    EXPECT_EQ(p.semLugar[0].colunaPlanilha, 1);
+    // The map proposed names the heading as written, and reads back to the same column.
+    const std::string texto = TextoDoMapa(p, lp, produtos, "ferragem.xlsx", 1);
+    EXPECT_THAT(texto, HasSubstr("\nPRECO;Preço Venda (R$)\n"));
+    EXPECT_EQ(ResolveMapa(LeMapa(texto, lp, "m.csv"), lp, produtos, 7).origem[102 - 1], 4);
+
+    const TitulosPlanilha clientes =
+        Titulos(1, {"Nome/Razão Social", "CPF/CNPJ", "Telefone", "E-mail", "Cidade", "UF"});
+    const LeiauteTipo& lc = Leiaute("clientes");
+    const PropostaMapa c = PropoeMapa(lc, clientes);
+    ligadas.clear();
+    for (const PropostaMapa::Ligada& l : c.ligadas) ligadas[l.coluna] = l.colunaPlanilha;
+    EXPECT_EQ(ligadas,
+              (std::map<int, int>{{108, 1}, {10, 2}, {123, 3}, {47, 4}, {15, 5}, {51, 6}}));
+    EXPECT_TRUE(c.semLugar.empty());
+    const std::string textoClientes = TextoDoMapa(c, lc, clientes, "clientes.xlsx", 1);
+    EXPECT_THAT(textoClientes, HasSubstr("\nNOME;Nome/Razão Social\n"));
+    EXPECT_EQ(ResolveMapa(LeMapa(textoClientes, lc, "m.csv"), lc, clientes, 6).origem[108 - 1], 1);
 }
 
 TEST(MapaDeColunas, PropostaLigaCadaCampoAoPrimeiroTituloEComentaOsOutros) {

@@ -89,7 +89,7 @@ void ConverteLinha(ContextoConversao& c, int linha, TConversao& conversao,
     conversao.GravaMovimento(c.dbVantora, compProd.Campos().CODPROD, compProd.Campos().Quantidade,
                              compProd.Campos().PrecoCusto, 0);
 
-    produto.SetATIVO(cds.Texto("5") == "True" ? "S" : "N");
+    produto.SetATIVO(Verdadeiro(cds.Texto("5")) ? "S" : "N");
 
     detalhe.SetCODPROD(produto.Campos().CODPROD);
     detalhe.SetCOFINS_CST(Cst(cds.Texto("27")));

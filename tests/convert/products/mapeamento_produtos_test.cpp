@@ -217,9 +217,10 @@ TEST_F(ConverteProdutosTeste, PlanilhaSubstituiOsProdutos) {
         {"000002", "UNIDADESAIDA", "UN"},
         {"000004", "UNIDADEENT", "PC"},
         {"000004", "UNIDADESAIDA", "PC"},
+        // A boolean cell, and the texts TRUE and Verdadeiro a sheet saved as text holds.
         {"000001", "ATIVO", "S"},
-        {"000002", "ATIVO", "N"},
-        {"000003", "ATIVO", "N"},
+        {"000002", "ATIVO", "S"},
+        {"000003", "ATIVO", "S"},
         {"000004", "ATIVO", "S"},
         {"000001", "CODCLASFIS", "0005"},
         {"000002", "CODCLASFIS", "0006"},
@@ -440,6 +441,25 @@ TEST_F(MapeamentoProdutosTeste, BrancosVazioEmAlgumasColunasENumeroInvalidoEmOut
                 EXPECT_THAT(e.what(), HasSubstr("campo '" + std::to_string(c.coluna) + "'"));
             }
         }
+        Banco().DBTransaction().Desfaz();
+    }
+}
+
+// ATIVO as the sheet's cell reaches the staging table: a spreadsheet's boolean comes as
+// True/False; a sheet saved as text holds what the spreadsheet showed, VERDADEIRO or
+// FALSO in a Brazilian one, TRUE or FALSE in another. Only a yes gives S.
+TEST_F(MapeamentoProdutosTeste, AtivoSoComVerdadeiro) {
+    const std::pair<const char*, const char*> casos[] = {
+        {"True", "S"},         {"False", "N"}, {"VERDADEIRO", "S"}, {"verdadeiro", "S"},
+        {" Verdadeiro ", "S"}, {"FALSO", "N"}, {"TRUE", "S"},       {"true", "S"},
+        {"FALSE", "N"},        {"", "N"},      {"   ", "N"},        {"S", "N"},
+        {"Sim", "N"},          {"1", "N"},     {"VERDADEIRA", "N"}, {"Verdadeiro.", "N"},
+        {"TRUE TRUE", "N"},    {"Não", "N"},
+    };
+    for (const auto& [texto, ativo] : casos) {
+        SCOPED_TRACE(std::string("'") + texto + "'");
+        ASSERT_NO_THROW(ConverteLinha({{5, texto}}));
+        EXPECT_EQ(Produto("000001", "ATIVO"), ativo);
         Banco().DBTransaction().Desfaz();
     }
 }
