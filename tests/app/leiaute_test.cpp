@@ -371,7 +371,8 @@ TEST_P(LeiauteDosTipos, ModeloTemAAbaVaziaEAsColunasEConvertePreenchido) {
     r = Conversor({"converter", "--banco", banco, "--planilha", modelo, "--tipo", GetParam(),
                    "--cidades", CONVERSOR_TABELA_CIDADES});
     EXPECT_EQ(r.status, 2) << r.saida;
-    EXPECT_THAT(r.saida, HasSubstr(U8("Não há nenhuma linha para gravar: a linha 1 está em branco")))
+    EXPECT_THAT(r.saida,
+                HasSubstr(U8("Não há nenhuma linha para gravar: a linha 1 está em branco")))
         << r.saida;
     r = Conversor({"converter", "--banco", banco, "--planilha", preenchido, "--tipo", GetParam(),
                    "--cidades", CONVERSOR_TABELA_CIDADES});
