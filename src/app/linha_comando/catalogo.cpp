@@ -89,7 +89,7 @@ std::string Recuado(const char* texto, const char* recuo) {
 const std::vector<Comando>& Comandos() {
     static const std::vector<Comando> comandos = {
         {"criar-banco",
-         {Opcional(kSilencioso), Posicional("ARQUIVO")},
+         {Posicional("ARQUIVO"), Opcional(kSilencioso)},
          "Cria um banco Vantora vazio (Firebird, dialeto 1) em ARQUIVO.\n"
          "Recusa sobrescrever um arquivo existente.\n",
          "",
@@ -198,7 +198,7 @@ const std::vector<Comando>& Comandos() {
          "TIPO: {TIPOS}.\n",
          ComandoColunas},
         {"modelo",
-         {Exigida(kTipo), Opcional(kSilencioso), Posicional("ARQUIVO.xlsx")},
+         {Exigida(kTipo), Posicional("ARQUIVO.xlsx"), Opcional(kSilencioso)},
          "Grava em ARQUIVO.xlsx uma planilha modelo do tipo: a primeira aba, vazia\n"
          "e sem linha de títulos, recebe os registros; a aba \"Colunas\" mostra o\n"
          "que cada coluna alimenta. Recusa sobrescrever um arquivo existente e um\n"
