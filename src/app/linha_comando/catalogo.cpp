@@ -19,7 +19,7 @@ constexpr long long kMaxLinhas = intake::kMaxLinhas;
 const Opcao kBanco{"--banco", "BANCO", "o banco"};
 const Opcao kPlanilha{"--planilha", "ARQUIVO", "o arquivo"};
 const Opcao kTipo{"--tipo", "TIPO", "o tipo"};
-const Opcao kAba{"--aba", "ABA", "o número ou o nome da aba", "Aba", 1, kMaxAbas, true};
+const Opcao kAba{"--aba", "ABA", "o número", "Aba", 1, kMaxAbas, true};
 const Opcao kPrimeiraLinha{"--primeira-linha", "N", "o número", "Primeira linha", 1, kMaxLinhas};
 // 0: no row, as the last row of an empty sheet.
 const Opcao kUltimaLinha{"--ultima-linha", "N", "o número", "Última linha", 0, kMaxLinhas};
