@@ -1,6 +1,8 @@
 #include "app/gravacao.h"
 
 #include <fcntl.h>
+#include <locale.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
 
@@ -40,6 +42,30 @@ public:
 
 private:
     int copia_;
+};
+
+// The library writes its numbers (column widths, margins, cell values) with the C
+// library's printf, under the locale of the calling thread. The window's toolkit sets
+// the process's locale from the environment at start-up, so under pt_BR every number
+// would come out with a decimal comma and no spreadsheet program would open the
+// workbook. The file format wants the C convention whatever the person's locale: the
+// library works under the C locale, on this thread alone and only meanwhile.
+class NumerosEmC {
+public:
+    NumerosEmC() : c_(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0))) {
+        if (c_) anterior_ = uselocale(c_);
+    }
+    ~NumerosEmC() {
+        if (!c_) return;
+        uselocale(anterior_);
+        freelocale(c_);
+    }
+    NumerosEmC(const NumerosEmC&) = delete;
+    NumerosEmC& operator=(const NumerosEmC&) = delete;
+
+private:
+    locale_t c_;
+    locale_t anterior_ = static_cast<locale_t>(0);
 };
 
 std::string MotivoDaBiblioteca(lxw_error erro) {
@@ -83,16 +109,11 @@ private:
     std::string caminho_;
 };
 
-// Copies `origem` over `destino`; 0 or the errno of the first read or write that failed.
-int Copia(const std::string& origem, const std::string& destino) {
+// Copies `origem` into the open `saida`; 0 or the errno of the first read or write
+// that failed.
+int CopiaPara(const std::string& origem, int saida) {
     const int entrada = open(origem.c_str(), O_RDONLY | O_CLOEXEC);
     if (entrada < 0) return errno;
-    const int saida = open(destino.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (saida < 0) {
-        const int erro = errno;
-        close(entrada);
-        return erro;
-    }
     int erro = 0;
     char bloco[1 << 16];
     for (;;) {
@@ -114,8 +135,53 @@ int Copia(const std::string& origem, const std::string& destino) {
     }
     // A file system that keeps writes back may refuse them only here.
     if (!erro && fsync(saida) != 0 && errno != EINVAL && errno != EROFS) erro = errno;
-    if (close(saida) != 0 && !erro) erro = errno;
     close(entrada);
+    return erro;
+}
+
+// Writes `origem` to a device or pipe named as the destination (/dev/stdout): it
+// cannot be replaced, only written.
+int CopiaSobre(const std::string& origem, const std::string& destino) {
+    const int saida = open(destino.c_str(), O_WRONLY | O_CLOEXEC);
+    if (saida < 0) return errno;
+    int erro = CopiaPara(origem, saida);
+    if (close(saida) != 0 && !erro) erro = errno;
+    return erro;
+}
+
+// Puts `origem` in place of the file `destino` all at once: the bytes go to a new file
+// beside it, which takes the name only once every byte is on the disk. A disk that
+// fills meanwhile leaves the folder as it was, an earlier file of that name included,
+// and never a cut workbook under the name asked for.
+int Substitui(const std::string& origem, const std::string& destino) {
+    std::error_code erroCaminho;
+    // Through a link, the file it leads to is the one replaced.
+    std::filesystem::path alvo = destino;
+    if (std::filesystem::is_symlink(alvo, erroCaminho)) {
+        const std::filesystem::path real = std::filesystem::canonical(alvo, erroCaminho);
+        if (!erroCaminho) alvo = real;
+    }
+    // A file the person may not write stays as it is, as it would were it written over.
+    if (access(alvo.c_str(), F_OK) == 0 && access(alvo.c_str(), W_OK) != 0) return errno;
+    const std::filesystem::path pasta = alvo.has_parent_path() ? alvo.parent_path() : ".";
+    std::string novo = (pasta / ("." + alvo.filename().string() + ".XXXXXX")).string();
+    const int saida = mkstemp(novo.data());
+    if (saida < 0) return errno;
+    // The permissions a file created by name would get, or those of the file replaced.
+    struct stat anterior {};
+    mode_t modo = 0;
+    if (stat(alvo.c_str(), &anterior) == 0) {
+        modo = anterior.st_mode & 07777;
+    } else {
+        const mode_t mascara = umask(022);
+        umask(mascara);
+        modo = 0666 & ~mascara;
+    }
+    int erro = fchmod(saida, modo) != 0 ? errno : 0;
+    if (!erro) erro = CopiaPara(origem, saida);
+    if (close(saida) != 0 && !erro) erro = errno;
+    if (!erro && std::rename(novo.c_str(), alvo.c_str()) != 0) erro = errno;
+    if (erro) unlink(novo.c_str());
     return erro;
 }
 
@@ -162,6 +228,7 @@ void GravaPastaXlsx(const std::string& arquivo, const std::string& nome,
     lxw_error falha = LXW_NO_ERROR;
     {
         const ErrosCalados calados;
+        const NumerosEmC numerosEmC;
         lxw_workbook* pasta = workbook_new(temporario.Caminho().c_str());
         if (!pasta) {
             falha = LXW_ERROR_MEMORY_MALLOC_FAILED;
@@ -173,12 +240,13 @@ void GravaPastaXlsx(const std::string& arquivo, const std::string& nome,
     if (falha != LXW_NO_ERROR)
         throw ErroGravacao(nome + " não pode ser gravado: " + MotivoDaBiblioteca(falha) + ".");
     std::error_code erro;
-    const bool existia = std::filesystem::exists(arquivo, erro);
-    if (const int e = Copia(temporario.Caminho(), arquivo); e != 0) {
-        if (!existia && std::filesystem::is_regular_file(arquivo, erro))
-            std::filesystem::remove(arquivo, erro);
+    const std::filesystem::file_status destino = std::filesystem::status(arquivo, erro);
+    const bool regular = std::filesystem::is_regular_file(destino) ||
+                         destino.type() == std::filesystem::file_type::not_found;
+    if (const int e = regular ? Substitui(temporario.Caminho(), arquivo)
+                              : CopiaSobre(temporario.Caminho(), arquivo);
+        e != 0)
         throw ErroGravacao(nome + " não pode ser gravado: " + PorQueNaoGrava(e) + ".");
-    }
 }
 
 }  // namespace conversor::app

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -388,6 +389,67 @@ TEST_F(ComandoConverterTeste, EntradasRecusadasSaemComDois) {
     std::stringstream planilha;
     planilha << std::ifstream(pasta_.Arquivo("clientes.csv")).rdbuf();
     EXPECT_EQ(planilha.str(), "Codigo;Nome\n1;Ana\n2;Bruno\n");
+}
+
+// A city table that cannot be read is the person's to mend before anything: said once,
+// however many rows would look a city up, and the database left as it was.
+TEST_F(ComandoConverterTeste, TabelaDeCidadesDanificadaDitaUmaVezAntesDeTudo) {
+    // 50 clients in Belo Horizonte with an eight-digit telephone: every row looks up the
+    // city's area code.
+    const std::string clientes = pasta_.Arquivo("clientes50.csv");
+    {
+        std::ofstream saida(clientes);
+        for (int codigo = 1; codigo <= 50; ++codigo) {
+            for (int coluna = 1; coluna <= 130; ++coluna) {
+                if (coluna > 1) saida << ';';
+                if (coluna == 15) saida << "Belo Horizonte";
+                if (coluna == 18) saida << codigo;
+                if (coluna == 51) saida << "MG";
+                if (coluna == 108) saida << "Cliente " << codigo;
+                if (coluna == 123) saida << "3333-4" << 100 + codigo;
+            }
+            saida << '\n';
+        }
+    }
+    std::string tabela;
+    {
+        std::ifstream entrada(CONVERSOR_TABELA_CIDADES, std::ios::binary);
+        std::stringstream s;
+        s << entrada.rdbuf();
+        tabela = s.str();
+    }
+    ASSERT_GT(tabela.size(), 64u);
+    std::string cabecalhoDanificado = tabela;
+    cabecalhoDanificado[8] = cabecalhoDanificado[9] = '\xFF';  // the header's length
+    const struct {
+        const char* nome;
+        std::string conteudo;
+    } tabelas[] = {
+        {"cortada.dbf", tabela.substr(0, tabela.size() / 2)},
+        {"cabecalho.dbf", cabecalhoDanificado},
+        {"lixo.dbf", std::string(40, '\x03')},
+    };
+    Banco().Conecta();
+    const std::string antes = teste::RetratoDoBanco(Banco());
+    Banco().Desconecta();
+    for (const auto& t : tabelas) {
+        SCOPED_TRACE(t.nome);
+        const std::string cidades = pasta_.Arquivo(t.nome);
+        std::ofstream(cidades, std::ios::binary) << t.conteudo;
+        for (const char* comando : {"converter", "conferir"}) {
+            SCOPED_TRACE(comando);
+            const Saida s =
+                RodaComando(std::string(comando) + " --banco " + ArquivoBanco() + " --planilha " +
+                            clientes + " --tipo clientes --cidades " + cidades);
+            EXPECT_EQ(s.status, 2) << s.err;
+            EXPECT_THAT(s.err, HasSubstr(U8(u8"Não foi possível ler a tabela de cidades ")));
+            EXPECT_EQ(std::count(s.err.begin(), s.err.end(), '\n'), 1) << s.err;
+            EXPECT_EQ(s.out, "");
+        }
+    }
+    Banco().Conecta();
+    EXPECT_EQ(teste::RetratoDoBanco(Banco()), antes);
+    Banco().Desconecta();
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 // terminal raw, and options told apart from file names.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -351,11 +354,14 @@ TEST_F(ComandosNoTerminal, NumerosDeAbaEDeLinhaLidosDoMesmoModoPorTodosOsComando
         {"--ultima-linha", "\xC3\x9Altima linha", 0, 1048576, {"converter", "conferir", "mostrar"}},
         {"--linha-titulos", "Linha de t\xC3\xADtulos", 1, 1048576, {"mapa"}},
     };
+    // Not all digits, an --aba value names a sheet: the workbook has none of these.
+    const std::vector<std::string> naoNumeros = {"+1", "-1", "1.0", " 1", "1 ", "um", "0x1"};
     for (const auto& o : opcoes) {
         // Past what any number holds, and one past the option's bound.
         const std::string enorme(20, '9');
-        std::vector<std::string> recusados = {
-            "+1", "-1", "1.0", " 1", "1 ", "", "um", "0x1", enorme, std::to_string(o.maximo + 1)};
+        std::vector<std::string> recusados = {"", enorme, std::to_string(o.maximo + 1)};
+        const bool nomeDeAba = std::string(o.opcao) == "--aba";
+        if (!nomeDeAba) recusados.insert(recusados.end(), naoNumeros.begin(), naoNumeros.end());
         if (o.minimo > 0) recusados.push_back(std::to_string(o.minimo - 1));
         const std::vector<std::string> aceitos = {std::to_string(o.minimo),
                                                   std::to_string(o.maximo)};
@@ -372,6 +378,15 @@ TEST_F(ComandosNoTerminal, NumerosDeAbaEDeLinhaLidosDoMesmoModoPorTodosOsComando
                                                "'. " + o.opcao + U8(u8" deve ser um número de ") +
                                                std::to_string(o.minimo) + " em diante"));
                 EXPECT_THAT(r.saida, HasSubstr("Uso: conversor " + base[0]));
+            }
+            for (const std::string& valor : nomeDeAba ? naoNumeros : std::vector<std::string>{}) {
+                std::vector<std::string> argumentos = base;
+                argumentos.insert(argumentos.end(), {o.opcao, valor});
+                SCOPED_TRACE(base[0] + " " + o.opcao + " '" + valor + "'");
+                const teste::Resultado r = Conversor("C.UTF-8", pasta_.Caminho(), argumentos);
+                EXPECT_EQ(r.status, 2) << r.saida;
+                EXPECT_THAT(r.saida, Not(HasSubstr(U8(u8"inválida"))));
+                EXPECT_THAT(r.saida, Not(HasSubstr("Uso: conversor")));
             }
             for (const std::string& valor : aceitos) {
                 std::vector<std::string> argumentos = base;
@@ -523,6 +538,277 @@ TEST_F(ComandosNoTerminal, PastaDanificadaERecusadaSemTocarNoBanco) {
         EXPECT_THAT(r.saida, HasSubstr(U8(c.mensagem)));
         EXPECT_EQ(LinhasDoBanco(banco), antes);
     }
+}
+
+// A workbook of three sheets: "Capa", the two carriers of EscreveTransportadoras in
+// "Transportadoras", and "Açúcar".
+void EscrevePastaDeTransportadoras(const std::string& arquivo) {
+    lxw_workbook* wb = workbook_new(arquivo.c_str());
+    worksheet_write_string(workbook_add_worksheet(wb, "Capa"), 0, 0, "capa", nullptr);
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "Transportadoras");
+    for (lxw_row_t linha = 0; linha < 2; ++linha) {
+        const std::string codigo = std::to_string(linha + 1);
+        worksheet_write_string(ws, linha, 5, "Belo Horizonte", nullptr);
+        worksheet_write_string(ws, linha, 13, "MG", nullptr);
+        worksheet_write_string(ws, linha, 19, ("Transportadora " + codigo).c_str(), nullptr);
+        worksheet_write_string(ws, linha, 25, ("3333-444" + codigo).c_str(), nullptr);
+        worksheet_write_string(ws, linha, 26, codigo.c_str(), nullptr);
+    }
+    worksheet_write_string(workbook_add_worksheet(wb, U8(u8"Açúcar").c_str()), 0, 0, "doce",
+                           nullptr);
+    ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+}
+
+// Options given as "--opção=valor", and a sheet named by its name wherever --aba goes; a
+// number still means the position.
+TEST_F(ComandosNoTerminal, VersaoOpcaoComIgualEAbaPeloNome) {
+    teste::Resultado r = Conversor("C.UTF-8", pasta_.Caminho(), {"--version"});
+    EXPECT_EQ(r.status, 0) << r.saida;
+    EXPECT_THAT(r.saida,
+                ::testing::MatchesRegex("conversor \\(Conversor Quarel Tervalo\\) [0-9]+\\.[0-9]+"
+                                        "\\.[0-9]+\n"));
+
+    const std::string xlsx = Arquivo("transportadoras.xlsx");
+    EscrevePastaDeTransportadoras(xlsx);
+    const std::string banco = Arquivo("banco.fdb");
+    const std::string cidades = std::string("--cidades=") + CONVERSOR_TABELA_CIDADES;
+    const struct {
+        std::vector<std::string> argumentos;
+        int status;
+        std::string saida;
+    } casos[] = {
+        {{"mostrar", xlsx, "--aba=Capa"}, 0, "capa\n"},
+        {{"mostrar", xlsx, "--aba", U8(u8"Açúcar")}, 0, "doce\n"},
+        {{"mostrar", xlsx, "--aba=3"}, 0, "doce\n"},
+        {{"mostrar", "--aba", "Transportadoras", "--ultima-linha=1", xlsx},
+         0,
+         "Transportadora 1\t"},
+        {{"mapa", "--tipo=transportadoras", "--planilha=" + xlsx, U8(u8"--aba=Açúcar")},
+         0,
+         "', aba 3."},
+        {{"mostrar", xlsx, "--aba", "Clientes"},
+         2,
+         U8(u8"A planilha '") + xlsx +
+             U8(u8"' não tem uma aba chamada 'Clientes'. Abas: 1 'Capa', 2 'Transportadoras', 3 "
+                u8"'Açúcar'.")},
+        {{"mostrar", xlsx, "--aba", "capa"}, 2, U8(u8"não tem uma aba chamada 'capa'")},
+        {{"mapa", "--tipo", "transportadoras", "--planilha", xlsx, "--aba=Clientes"},
+         2,
+         U8(u8"não tem uma aba chamada 'Clientes'")},
+        {{"mostrar", "--primeira-linha=", xlsx},
+         2,
+         U8(u8"Falta o número depois de --primeira-linha=.")},
+        {{"converter", "--banco=" + banco, "--planilha=" + xlsx, "--tipo=transportadoras",
+          "--sem-ensaio=sim"},
+         2,
+         U8(u8"A opção --sem-ensaio não leva valor.")},
+    };
+    for (const auto& c : casos) {
+        std::string nome;
+        for (const std::string& a : c.argumentos) nome += a + " ";
+        SCOPED_TRACE(nome);
+        r = Conversor("C.UTF-8", pasta_.Caminho(), c.argumentos);
+        EXPECT_EQ(r.status, c.status) << r.saida;
+        EXPECT_THAT(r.saida, HasSubstr(c.saida));
+    }
+
+    r = Conversor("C.UTF-8", pasta_.Caminho(), {"criar-banco", banco});
+    ASSERT_EQ(r.status, 0) << r.saida;
+    r = Conversor("C.UTF-8", pasta_.Caminho(),
+                  {"converter", "--banco=" + banco, "--planilha=" + xlsx, "--tipo=transportadoras",
+                   cidades, "--aba=Clientes"});
+    EXPECT_EQ(r.status, 2) << r.saida;
+    EXPECT_THAT(r.saida, HasSubstr(U8(u8"não tem uma aba chamada 'Clientes'. Abas: 1 'Capa'")));
+    EXPECT_THAT(LinhasDoBanco(banco), Not(Contains(HasSubstr("Transportadora"))));
+    r = Conversor("C.UTF-8", pasta_.Caminho(),
+                  {"converter", "--banco=" + banco, "--planilha=" + xlsx, "--tipo=transportadoras",
+                   cidades, "--aba", "Transportadoras"});
+    EXPECT_EQ(r.status, 0) << r.saida;
+    EXPECT_THAT(r.saida, HasSubstr("TRANSPT         2 linhas gravadas"));
+}
+
+// The template is written as .xlsx only: under another format's name it is refused
+// before anything is written.
+TEST_F(ComandosNoTerminal, ModeloSoComNomeDePastaXlsx) {
+    for (const char* nome :
+         {"modelo.ods", "modelo.csv", "modelo.xls", "modelo", "modelo.xlsx.ods"}) {
+        SCOPED_TRACE(nome);
+        const teste::Resultado r =
+            Conversor("C.UTF-8", pasta_.Caminho(), {"modelo", "--tipo", "clientes", nome});
+        EXPECT_EQ(r.status, 2) << r.saida;
+        EXPECT_THAT(r.saida, HasSubstr(U8(u8"O modelo é gravado só como pasta .xlsx: dê ao "
+                                          u8"arquivo '") +
+                                       nome + "' um nome terminado em .xlsx."));
+        EXPECT_FALSE(std::filesystem::exists(Arquivo(nome)));
+    }
+    const teste::Resultado r =
+        Conversor("C.UTF-8", pasta_.Caminho(), {"modelo", "--tipo", "clientes", "MODELO.XLSX"});
+    EXPECT_EQ(r.status, 0) << r.saida;
+    EXPECT_TRUE(std::filesystem::exists(Arquivo("MODELO.XLSX")));
+}
+
+// Output that does not reach its file (a full disk: /dev/full) is a failure, said once.
+TEST_F(ComandosNoTerminal, SaidaQueNaoSeGravaNaoPassaPorSucesso) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "sem /dev/full";
+    const std::string csv = Arquivo("x.csv");
+    std::ofstream(csv) << "a;b\n";
+    const std::string banco = Arquivo("banco.fdb");
+    ASSERT_EQ(Conversor("C.UTF-8", pasta_.Caminho(), {"criar-banco", banco}).status, 0);
+    EscreveTransportadoras(Arquivo("t.csv"));
+    for (const std::string& comando :
+         {std::string("--help"), std::string("--version"), std::string("converter --help"),
+          std::string("colunas --tipo clientes"), "planilhas " + csv, "mostrar " + csv,
+          "mapa --tipo clientes --planilha " + csv,
+          "conferir --tipo transportadoras --banco " + banco + " --planilha " + Arquivo("t.csv") +
+              " --cidades " + CONVERSOR_TABELA_CIDADES}) {
+        SCOPED_TRACE(comando);
+        const int r = std::system((std::string(CONVERSOR_EXECUTAVEL) + " " + comando +
+                                   " > /dev/full 2> " + Arquivo("erro.txt"))
+                                      .c_str());
+        EXPECT_EQ(WIFEXITED(r) ? WEXITSTATUS(r) : -1, 1);
+        const std::string erro = LeArquivo(Arquivo("erro.txt"));
+        const std::string falha = U8(u8"Falha ao escrever a saída.\n");
+        EXPECT_THAT(erro, HasSubstr(falha));
+        EXPECT_EQ(erro.find(falha), erro.rfind(falha)) << erro;
+    }
+}
+
+// A tmpfs mounted on a folder for the life of the object, its every byte taken.
+class DiscoCheio {
+public:
+    explicit DiscoCheio(const std::string& pasta) : pasta_(pasta) {
+        std::filesystem::create_directories(pasta_);
+        montado_ = mount("tmpfs", pasta_.c_str(), "tmpfs", 0, "size=64k") == 0;
+        if (!montado_) {
+            erro_ = std::strerror(errno);
+            return;
+        }
+        std::FILE* f = std::fopen((pasta_ + "/enchimento").c_str(), "wb");
+        const std::string bloco(4096, 'x');
+        while (f && std::fwrite(bloco.data(), 1, bloco.size(), f) == bloco.size() &&
+               std::fflush(f) == 0) {
+        }
+        if (f) std::fclose(f);
+    }
+    ~DiscoCheio() {
+        if (montado_) umount2(pasta_.c_str(), MNT_DETACH);
+    }
+    bool Montado() const { return montado_; }
+    const std::string& Erro() const { return erro_; }
+
+private:
+    std::string pasta_;
+    bool montado_ = false;
+    std::string erro_;
+};
+
+// A template or a report on a full disk: said in Portuguese, a failure status, and no
+// cut workbook left under the name asked for.
+TEST_F(ComandosNoTerminal, DiscoCheioNoModeloENoRelatorio) {
+    const std::string banco = Arquivo("banco.fdb");
+    ASSERT_EQ(Conversor("C.UTF-8", pasta_.Caminho(), {"criar-banco", banco}).status, 0);
+    EscreveTransportadoras(Arquivo("t.csv"));
+    const DiscoCheio disco(Arquivo("disco"));
+    if (!disco.Montado()) GTEST_SKIP() << "não foi possível montar um tmpfs: " << disco.Erro();
+    const std::string modelo = Arquivo("disco/modelo.xlsx");
+    const std::string relatorio = Arquivo("disco/relatorio.xlsx");
+    const struct {
+        std::vector<std::string> argumentos;
+        int status;
+        std::string mensagem;
+    } casos[] = {
+        {{"modelo", "--tipo", "clientes", modelo},
+         1,
+         U8(u8"O modelo '") + modelo + U8(u8"' não pode ser gravado: não há espaço livre")},
+        {{"conferir", "--tipo", "transportadoras", "--banco", banco, "--planilha", Arquivo("t.csv"),
+          "--cidades", CONVERSOR_TABELA_CIDADES, "--relatorio", relatorio},
+         2,
+         U8(u8"O relatório '") + relatorio + U8(u8"' não pode ser gravado: não há espaço livre")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.argumentos[0]);
+        const teste::Resultado r = Conversor("C.UTF-8", pasta_.Caminho(), c.argumentos);
+        EXPECT_EQ(r.status, c.status) << r.saida;
+        EXPECT_THAT(r.saida, HasSubstr(c.mensagem));
+    }
+    std::vector<std::string> nomes;
+    for (const auto& e : std::filesystem::directory_iterator(Arquivo("disco")))
+        nomes.push_back(e.path().filename().string());
+    EXPECT_THAT(nomes, ::testing::ElementsAre("enchimento"));
+}
+
+// Off a terminal a run prints nothing while it works unless --progresso asks for lines
+// a log keeps; -q leaves only the errors.
+TEST_F(ComandosNoTerminal, ProgressoEmLinhasESilencio) {
+    const std::string banco = Arquivo("banco.fdb");
+    const std::string csv = Arquivo("transportadoras.csv");
+    EscreveTransportadoras(csv);
+    const std::vector<std::string> converter = {
+        "converter",       "--banco",   banco,
+        "--planilha",      csv,         "--tipo",
+        "transportadoras", "--cidades", CONVERSOR_TABELA_CIDADES};
+    const auto Com = [&](std::vector<std::string> base, std::vector<std::string> mais) {
+        base.insert(base.end(), mais.begin(), mais.end());
+        return base;
+    };
+    teste::Resultado r = Conversor("C.UTF-8", pasta_.Caminho(), {"criar-banco", "-q", banco});
+    EXPECT_EQ(r.status, 0) << r.saida;
+    EXPECT_EQ(r.saida, "");
+    ASSERT_TRUE(std::filesystem::exists(banco));
+
+    r = Conversor("C.UTF-8", pasta_.Caminho(), Com(converter, {"--progresso"}));
+    EXPECT_EQ(r.status, 0) << r.saida;
+    EXPECT_THAT(r.saida, HasSubstr("Carregando dados do Excel, aguarde!\n  2 de 2\n"));
+    EXPECT_THAT(r.saida, HasSubstr("Conferindo a planilha, aguarde!\n  2 de 2\n"));
+    EXPECT_THAT(r.saida, HasSubstr("Convertendo Transportador, Aguarde!\n"));
+    EXPECT_THAT(r.saida, HasSubstr("TRANSPT         2 linhas gravadas"));
+    EXPECT_THAT(r.saida, Not(HasSubstr("\r")));
+
+    r = Conversor("C.UTF-8", pasta_.Caminho(), converter);
+    EXPECT_EQ(r.status, 0) << r.saida;
+    EXPECT_THAT(r.saida, Not(HasSubstr("aguarde")));
+    EXPECT_THAT(r.saida, HasSubstr(U8(u8"Conversão concluída com sucesso!")));
+
+    for (const char* q : {"-q", "--silencioso"}) {
+        SCOPED_TRACE(q);
+        r = Conversor("C.UTF-8", pasta_.Caminho(), Com(converter, {q}));
+        EXPECT_EQ(r.status, 0) << r.saida;
+        EXPECT_EQ(r.saida, "");
+        // The errors still speak.
+        r = Conversor("C.UTF-8", pasta_.Caminho(), Com(converter, {q, "--aba", "Clientes"}));
+        EXPECT_EQ(r.status, 2) << r.saida;
+        EXPECT_THAT(r.saida, HasSubstr(U8(u8"não tem uma aba chamada 'Clientes'")));
+        r = Conversor("C.UTF-8", pasta_.Caminho(),
+                      {"modelo", q, "--tipo", "clientes", Arquivo(std::string(q) + ".xlsx")});
+        EXPECT_EQ(r.status, 0) << r.saida;
+        EXPECT_EQ(r.saida, "");
+    }
+
+    // Carriers whose code 2 repeats: silent, the rehearsal lists only what would stop
+    // the run.
+    const std::string repetidas = Arquivo("repetidas.csv");
+    {
+        std::ofstream saida(repetidas);
+        for (const char* codigo : {"1", "2", "2"}) {
+            for (int coluna = 1; coluna <= 27; ++coluna) {
+                if (coluna > 1) saida << ';';
+                if (coluna == 20) saida << "Transportadora " << codigo;
+                if (coluna == 27) saida << codigo;
+            }
+            saida << '\n';
+        }
+    }
+    r = Conversor(
+        "C.UTF-8", pasta_.Caminho(),
+        {"conferir", "-q", "--banco", banco, "--planilha", repetidas, "--tipo", "transportadoras"});
+    EXPECT_EQ(r.status, 1) << r.saida;
+    EXPECT_THAT(r.saida, HasSubstr(U8(u8"Falhas (linhas em que a conversão pararia):")));
+    EXPECT_THAT(r.saida, HasSubstr(U8(u8"Código repetido")));
+    EXPECT_THAT(r.saida, Not(HasSubstr(U8(u8"Conferência da planilha"))));
+
+    r = Conversor("C.UTF-8", pasta_.Caminho(), Com(converter, {"--progresso", "-q"}));
+    EXPECT_EQ(r.status, 2) << r.saida;
+    EXPECT_THAT(r.saida, HasSubstr("Uso: conversor converter"));
 }
 
 }  // namespace

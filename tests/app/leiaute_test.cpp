@@ -422,7 +422,9 @@ TEST(ColunasEModelo, ErrosDeUsoEArquivoQueNaoSeGrava) {
          "O modelo '" + pasta.Arquivo("nao-ha/modelo.xlsx") +
              "' não pode ser gravado: a pasta não existe."},
         {{"colunas", "--help"}, 0, "Uso: conversor colunas --tipo TIPO\n"},
-        {{"modelo", "--help"}, 0, "Uso: conversor modelo --tipo TIPO ARQUIVO.xlsx\n"},
+        {{"modelo", "--help"},
+         0,
+         "Uso: conversor modelo --tipo TIPO ARQUIVO.xlsx [-q|--silencioso]\n"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.argumentos[0] + " " + std::to_string(c.argumentos.size()));

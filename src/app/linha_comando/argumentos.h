@@ -34,8 +34,23 @@ struct ArgumentosLidos {
     std::optional<long long> Numero(const std::string& opcao) const;
 };
 
-// The options the command's synopsis names, read. Raises ErroUso for an unknown
-// option, an option without its value, and a number option whose value is not one
+// The sheet --aba asks for: by its position (1 when --aba is not given), or by its
+// name when `nome` is not empty.
+struct AbaPedida {
+    long long posicao = 1;
+    std::string nome;  // Windows-1252
+};
+AbaPedida LeAba(const ArgumentosLidos& lidos);
+
+// The position of the sheet asked for among `abas`, the workbook's sheets in order. A
+// position is returned as it is, for the command's own check against the count; a name
+// the workbook lacks raises std::runtime_error, with the sheets it has.
+int PosicaoDaAba(const AbaPedida& aba, const std::vector<std::string>& abas,
+                 const std::string& arquivo);
+
+// The options the command's synopsis names, read, as "--opção valor" or
+// "--opção=valor". Raises ErroUso for an unknown option, an option without its value, a
+// switch given a value, and a number option whose value is not one
 // of its numbers (unless the help was asked for). A switch given ("--sem-ensaio") is in
 // `opcoes` with an empty value.
 ArgumentosLidos LeArgumentos(const Argumentos& args, const Comando& comando);

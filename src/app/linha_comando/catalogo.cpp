@@ -19,7 +19,7 @@ constexpr long long kMaxLinhas = intake::kMaxLinhas;
 const Opcao kBanco{"--banco", "BANCO", "o banco"};
 const Opcao kPlanilha{"--planilha", "ARQUIVO", "o arquivo"};
 const Opcao kTipo{"--tipo", "TIPO", "o tipo"};
-const Opcao kAba{"--aba", "N", "o número", "Aba", 1, kMaxAbas};
+const Opcao kAba{"--aba", "ABA", "o número", "Aba", 1, kMaxAbas, true};
 const Opcao kPrimeiraLinha{"--primeira-linha", "N", "o número", "Primeira linha", 1, kMaxLinhas};
 // 0: no row, as the last row of an empty sheet.
 const Opcao kUltimaLinha{"--ultima-linha", "N", "o número", "Última linha", 0, kMaxLinhas};
@@ -28,6 +28,8 @@ const Opcao kMapa{"--mapa", "MAPA.csv", "o arquivo"};
 const Opcao kCidades{"--cidades", "ARQUIVO.DBF", "o arquivo"};
 const Opcao kRelatorio{"--relatorio", "ARQUIVO.xlsx", "o arquivo"};
 const Opcao kSemEnsaio{"--sem-ensaio", nullptr, nullptr};
+const Opcao kProgresso{"--progresso", nullptr, nullptr};
+const Opcao kSilencioso{"--silencioso", nullptr, nullptr, nullptr, 0, 0, false, "-q"};
 
 Elemento Exigida(const Opcao& opcao) { return {&opcao, nullptr, false}; }
 Elemento Opcional(const Opcao& opcao) { return {&opcao, nullptr, true}; }
@@ -42,7 +44,10 @@ const char* const kFimAjuda =
     "\n"
     "As opções podem vir antes ou depois dos arquivos; \"--\" encerra as opções, e o\n"
     "que vem depois é sempre arquivo (conversor planilhas -- -arquivo.csv). Um\n"
-    "argumento que começa com \"-\" e não é uma opção do comando é recusado.\n";
+    "argumento que começa com \"-\" e não é uma opção do comando é recusado. O valor\n"
+    "de uma opção vem depois dela ou junto, com \"=\" (--aba 2 ou --aba=2).\n"
+    "--aba ABA: o número da aba (1 é a primeira) ou o seu nome exato (--aba\n"
+    "Clientes); um nome que a pasta não tem é recusado com a lista das abas.\n";
 
 constexpr size_t kLargura = 80;
 
@@ -54,6 +59,7 @@ std::string Sinopse(const std::string& inicio, const Comando& comando) {
     size_t coluna = inicio.size();
     for (const Elemento& e : comando.sinopse) {
         std::string elemento = e.opcao ? e.opcao->nome : e.posicional;
+        if (e.opcao && e.opcao->curto) elemento = std::string(e.opcao->curto) + "|" + elemento;
         if (e.opcao && e.opcao->valor) elemento += std::string(" ") + e.opcao->valor;
         if (e.opcional) elemento = "[" + elemento + "]";
         if (coluna > recuo && coluna + 1 + elemento.size() > kLargura) {
@@ -83,7 +89,7 @@ std::string Recuado(const char* texto, const char* recuo) {
 const std::vector<Comando>& Comandos() {
     static const std::vector<Comando> comandos = {
         {"criar-banco",
-         {Posicional("ARQUIVO")},
+         {Posicional("ARQUIVO"), Opcional(kSilencioso)},
          "Cria um banco Vantora vazio (Firebird, dialeto 1) em ARQUIVO.\n"
          "Recusa sobrescrever um arquivo existente.\n",
          "",
@@ -97,7 +103,7 @@ const std::vector<Comando>& Comandos() {
         {"mostrar",
          {Posicional("ARQUIVO"), Opcional(kAba), Opcional(kPrimeiraLinha), Opcional(kUltimaLinha)},
          "Mostra as linhas --primeira-linha (se omitida, 1) a --ultima-linha (se\n"
-         "omitida, a final) da aba N (se omitida, a primeira) como a tabela de\n"
+         "omitida, a final) da aba ABA (se omitida, a primeira) como a tabela de\n"
          "carga as recebe: cada coluna cortada em 100 caracteres, colunas\n"
          "separadas por TAB.\n"
          "planilhas e mostrar escrevem TAB, quebras de linha, a barra invertida e\n"
@@ -125,8 +131,8 @@ const std::vector<Comando>& Comandos() {
         {"converter",
          {Exigida(kBanco), Exigida(kPlanilha), Exigida(kTipo), Opcional(kAba),
           Opcional(kPrimeiraLinha), Opcional(kUltimaLinha), Opcional(kMapa), Opcional(kCidades),
-          Opcional(kRelatorio), Opcional(kSemEnsaio)},
-         "Converte a aba N (se omitida, a primeira) de ARQUIVO para o banco BANCO,\n"
+          Opcional(kRelatorio), Opcional(kSemEnsaio), Opcional(kProgresso), Opcional(kSilencioso)},
+         "Converte a aba ABA (se omitida, a primeira) de ARQUIVO para o banco BANCO,\n"
          "da linha --primeira-linha (se omitida, 1; as de cima, de títulos, ficam\n"
          "fora) até --ultima-linha (se omitida, a linha final da aba), como o\n"
          "botão \"Efetuar Conversão\" da janela: esvazia as tabelas do tipo e grava\n"
@@ -149,6 +155,10 @@ const std::vector<Comando>& Comandos() {
          "--primeira-linha), \"DESCRICAO;Descrição\"; as colunas fora do mapa ficam\n"
          "vazias. Um mapa que não serve é recusado antes de tudo (saída 2), com a\n"
          "linha a corrigir. Uma --primeira-linha depois da última é recusada.\n"
+         "--progresso: fora de um terminal (num script, com a saída num arquivo),\n"
+         "escreve o andamento na saída de erros, uma linha por fase e uma a cada\n"
+         "segundo com a contagem de linhas; num terminal o andamento é sempre\n"
+         "mostrado. -q ou --silencioso: só os erros (e a saída) dizem como foi.\n"
          "Saída: 0 concluída, 1 a conversão falhou (desfeita; com --sem-ensaio,\n"
          "desde o último commit), 2 erro de uso ou entrada recusada antes de\n"
          "converter (também pelo ensaio), 130, 143 ou 129 interrompida por Ctrl+C,\n"
@@ -162,25 +172,29 @@ const std::vector<Comando>& Comandos() {
          "que cada tabela tem agora e terá depois é mostrado antes de confirmar.\n"
          "Interrompida antes disso, nada muda. --relatorio grava o que o ensaio\n"
          "encontrou numa planilha; --sem-ensaio converte direto, esvaziando as tabelas\n"
-         "antes e parando na primeira linha com erro.\n",
+         "antes e parando na primeira linha com erro.\n"
+         "--progresso: o andamento na saída de erros também fora de um terminal, uma\n"
+         "linha por fase e uma a cada segundo; -q, --silencioso: só os erros.\n",
          ComandoConverter},
         {"conferir",
          {Exigida(kBanco), Exigida(kPlanilha), Exigida(kTipo), Opcional(kAba),
           Opcional(kPrimeiraLinha), Opcional(kUltimaLinha), Opcional(kMapa), Opcional(kCidades),
-          Opcional(kRelatorio)},
+          Opcional(kRelatorio), Opcional(kProgresso), Opcional(kSilencioso)},
          "Só o ensaio de converter: mostra as linhas que cada tabela tem e teria, as\n"
          "referências que seriam criadas, as falhas (linhas em que a conversão\n"
          "pararia) e os avisos, com linha, coluna, texto e motivo; o banco fica\n"
          "como estava. --relatorio grava o mesmo numa planilha. Com --mapa, cada\n"
          "problema nomeia as duas colunas (\"coluna 66 DESCRICAO, da coluna C\n"
-         "'Descrição' da planilha\").\n"
+         "'Descrição' da planilha\"). --progresso e -q como em converter; com -q\n"
+         "só as falhas são listadas.\n"
          "Saída: 0 a conversão daria certo, 1 pararia, 2 erro de uso ou entrada\n"
          "recusada.\n",
          "TIPO: {TIPOS}.\n"
          "--primeira-linha e --mapa: como em conversor converter.\n"
          "Ensaia a conversão no banco e a desfaz: lista as linhas que a parariam (falhas)\n"
          "e os avisos, sem alterar nada. Saída: 0 a conversão daria certo, 1 pararia,\n"
-         "2 erro de uso ou entrada recusada.\n",
+         "2 erro de uso ou entrada recusada.\n"
+         "--progresso e -q como em conversor converter; com -q só as falhas são listadas.\n",
          ComandoConferir},
         {"colunas",
          {Exigida(kTipo)},
@@ -190,10 +204,12 @@ const std::vector<Comando>& Comandos() {
          "TIPO: {TIPOS}.\n",
          ComandoColunas},
         {"modelo",
-         {Exigida(kTipo), Posicional("ARQUIVO.xlsx")},
+         {Exigida(kTipo), Posicional("ARQUIVO.xlsx"), Opcional(kSilencioso)},
          "Grava em ARQUIVO.xlsx uma planilha modelo do tipo: a primeira aba, vazia\n"
          "e sem linha de títulos, recebe os registros; a aba \"Colunas\" mostra o\n"
-         "que cada coluna alimenta. Recusa sobrescrever um arquivo existente.\n"
+         "que cada coluna alimenta. Recusa sobrescrever um arquivo existente e um\n"
+         "nome que não termine em .xlsx (o modelo é gravado só nesse formato).\n"
+         "criar-banco e modelo com -q (--silencioso) só falam se der erro.\n"
          "colunas e modelo saem com 0 concluído, 1 falha ao escrever a saída ou o\n"
          "arquivo (que já existia ou não se pôde gravar), 2 erro de uso.\n",
          "TIPO: {TIPOS}.\n",
@@ -204,6 +220,7 @@ const std::vector<Comando>& Comandos() {
          "Mostra esta ajuda; conversor COMANDO --help mostra o uso do comando.\n",
          "",
          nullptr},
+        {"--version", {}, "Mostra o nome e a versão do programa.\n", "", nullptr},
     };
     return comandos;
 }

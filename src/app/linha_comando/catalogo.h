@@ -20,6 +20,10 @@ struct Opcao {
     const char* numero = nullptr;
     long long minimo = 0;
     long long maximo = 0;
+    // A value that is not all digits names a sheet (--aba Clientes) instead of being
+    // refused as a number.
+    bool ouNomeDeAba = false;
+    const char* curto = nullptr;  // "-q"; nullptr when there is none
 };
 
 // One element of a command's synopsis: an option, or what is given by position

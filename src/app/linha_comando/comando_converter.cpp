@@ -60,8 +60,14 @@ void ImprimeAvisosPorGenero(const convert::AvisosPorGenero& contagem) {
 
 // What the rehearsal found: what the kind's tables would hold, the references it would
 // create, the failures and the warnings by kind; with `listas`, every problem listed.
-void ImprimeEnsaio(const ResultadoConversao& resultado, bool listas) {
+void ImprimeEnsaio(const ResultadoConversao& resultado, bool listas, bool silencioso) {
     const ResultadoEnsaio& ensaio = resultado.ensaio;
+    // Silent, the rows that would stop the run are the errors still told.
+    if (silencioso) {
+        ImprimeProblemas(ParaTerminal("Falhas (linhas em que a conversão pararia):").c_str(),
+                         ensaio.falhas);
+        return;
+    }
     std::printf("%s\n", ParaTerminal("Conferência da planilha:").c_str());
     for (const std::string& linha : ResumoDoEnsaio(resultado))
         std::printf("%s\n", ParaTerminal("  " + linha).c_str());
@@ -84,13 +90,15 @@ struct PedidoTerminal {
     std::string banco;
     std::string planilha;
     const convert::DescricaoTipo* tipo = nullptr;
-    int aba = 1;
+    AbaPedida aba;
     long long primeiraLinha = 1;
     std::optional<long long> ultimaLinha;  // none: up to the sheet's last row
     std::optional<std::string> mapa;
     std::optional<std::string> cidades;  // none: the table beside the program
     std::optional<std::string> relatorio;
     bool ensaiar = true;
+    bool silencioso = false;  // -q: only the errors are told
+    ModoProgresso progresso = ModoProgresso::Terminal;
 };
 
 // The request the options make; none when the help was asked for. Raises ErroUso.
@@ -111,13 +119,21 @@ std::optional<PedidoTerminal> LePedido(const Argumentos& args, const Comando& co
         throw ErroUso("--relatorio grava o que o ensaio encontra; com --sem-ensaio não há ensaio.");
     pedido.banco = opcoes["--banco"];
     pedido.planilha = opcoes["--planilha"];
-    pedido.aba = static_cast<int>(lidos.Numero("--aba").value_or(1));
+    if (opcoes.count("--progresso") && opcoes.count("--silencioso"))
+        throw ErroUso(
+            "--progresso mostra o andamento; com --silencioso nada é mostrado além dos "
+            "erros.");
+    pedido.aba = LeAba(lidos);
     pedido.primeiraLinha = lidos.Numero("--primeira-linha").value_or(1);
     pedido.ultimaLinha = lidos.Numero("--ultima-linha");
     if (opcoes.count("--mapa")) pedido.mapa = opcoes["--mapa"];
     if (opcoes.count("--cidades")) pedido.cidades = opcoes["--cidades"];
     if (opcoes.count("--relatorio")) pedido.relatorio = opcoes["--relatorio"];
     pedido.ensaiar = !opcoes.count("--sem-ensaio");
+    pedido.silencioso = opcoes.count("--silencioso") > 0;
+    pedido.progresso = pedido.silencioso             ? ModoProgresso::Nenhum
+                       : opcoes.count("--progresso") ? ModoProgresso::Linhas
+                                                     : ModoProgresso::Terminal;
     return pedido;
 }
 
@@ -158,8 +174,8 @@ std::optional<Rodada> Roda(const PedidoTerminal& pedido) {
     }
 
     const auto inicio = std::chrono::steady_clock::now();
-    ProgressoTerminal progresso;
-    MensagensTerminal mensagens(&progresso);
+    ProgressoTerminal progresso(pedido.progresso);
+    MensagensTerminal mensagens(&progresso, pedido.silencioso);
     db::Conexao dbVantora;
     intake::TDMCotrolaExcel dmExcel;
     intake::TTabelaTemp cdsTabelaTemp;
@@ -191,11 +207,13 @@ std::optional<Rodada> Roda(const PedidoTerminal& pedido) {
     conversao.tipo = pedido.tipo->tipo;
     try {
         dmExcel.AbreArquivo(conversao.arquivo);
-        const size_t abas = dmExcel.ListaPlanilhas().size();
+        const std::vector<std::string>& nomes = dmExcel.ListaPlanilhas();
+        const size_t abas = nomes.size();
+        conversao.aba = PosicaoDaAba(pedido.aba, nomes, conversao.arquivo);
         dmExcel.LiberaLista();
-        if (static_cast<size_t>(pedido.aba) > abas) {
+        if (static_cast<size_t>(conversao.aba) > abas) {
             mensagens.Erro("A planilha '" + CaminhoParaMensagem(conversao.arquivo) +
-                           "' não tem a aba " + std::to_string(pedido.aba) + " (tem " +
+                           "' não tem a aba " + std::to_string(conversao.aba) + " (tem " +
                            std::to_string(abas) + ").");
             return std::nullopt;
         }
@@ -203,7 +221,6 @@ std::optional<Rodada> Roda(const PedidoTerminal& pedido) {
         mensagens.Erro(e.what());
         return std::nullopt;
     }
-    conversao.aba = pedido.aba;
     conversao.ultimaLinha = pedido.ultimaLinha;
     conversao.ateUltimaLinhaDaAba = !pedido.ultimaLinha;
     conversao.ensaiar = pedido.ensaiar;
@@ -220,7 +237,7 @@ std::optional<Rodada> Roda(const PedidoTerminal& pedido) {
     const auto ConfirmaAposEnsaio = [&](const ResultadoConversao& ensaiada) {
         GravaRelatorio(pedido, ensaiada.ensaio, rodada.relatorioPerdido);
         progresso.Limpa();
-        ImprimeEnsaio(ensaiada, false);
+        ImprimeEnsaio(ensaiada, false, pedido.silencioso);
         std::fflush(stdout);
         return true;
     };
@@ -241,7 +258,7 @@ void MostraConferencia(const PedidoTerminal& pedido, Rodada& rodada) {
     const bool ocupado = resultado.desfecho == DesfechoConversao::Ocupado;
     if (resultado.ensaio.feito && !ocupado &&
         (pedido.soConferir || resultado.desfecho == DesfechoConversao::Reprovada)) {
-        ImprimeEnsaio(resultado, true);
+        ImprimeEnsaio(resultado, true, pedido.silencioso);
         if (!rodada.relatorioPerdido) {
             try {
                 GravaRelatorio(pedido, resultado.ensaio, rodada.relatorioPerdido);
@@ -386,10 +403,10 @@ void MostraFim(Fim fim, const PedidoTerminal& pedido, const Rodada& rodada) {
             break;
         case Fim::Concluida:
         case Fim::Falhou:
-            ImprimeResumo(pedido, rodada);
+            if (!pedido.silencioso) ImprimeResumo(pedido, rodada);
             break;
         case Fim::ConversaoInterrompida:
-            ImprimeResumo(pedido, rodada);
+            if (!pedido.silencioso) ImprimeResumo(pedido, rodada);
             Diz(avisoInterrompida);
             break;
         // The run already said the database is busy and that nothing was changed.

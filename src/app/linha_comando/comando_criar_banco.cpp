@@ -27,7 +27,8 @@ int ComandoCriarBanco(const Argumentos& args) {
         std::fprintf(stderr, "%s\n", ParaTerminal(e.what()).c_str());
         return 1;
     }
-    std::printf("%s\n", ParaTerminal("Banco criado: " + CaminhoParaMensagem(arquivo)).c_str());
+    if (!lidos.Tem("--silencioso"))
+        std::printf("%s\n", ParaTerminal("Banco criado: " + CaminhoParaMensagem(arquivo)).c_str());
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -198,6 +199,14 @@ int ComandoModelo(const Argumentos& args) {
         return SaiComErroDeUso("Informe um só arquivo para o modelo.", comando);
     const std::string& arquivo = lidos.arquivos[0];
     const std::string nome = CaminhoParaMensagem(arquivo);
+    // The template is an .xlsx workbook: under another format's name a spreadsheet
+    // program would open it as that format, or refuse it.
+    std::string extensao = std::filesystem::path(arquivo).extension().string();
+    for (char& c : extensao) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extensao != ".xlsx")
+        return SaiComErroDeUso("O modelo é gravado só como pasta .xlsx: dê ao arquivo '" + nome +
+                                   "' um nome terminado em .xlsx.",
+                               comando);
 
     // A workbook someone filled is never written over.
     std::error_code erro;
@@ -213,9 +222,10 @@ int ComandoModelo(const Argumentos& args) {
     } catch (const ErroGravacao& e) {
         return Falha(e.what());
     }
-    std::printf(
-        "%s\n",
-        ParaTerminal("Modelo de " + std::string(leiaute->tipo) + " criado: " + nome).c_str());
+    if (!lidos.Tem("--silencioso"))
+        std::printf(
+            "%s\n",
+            ParaTerminal("Modelo de " + std::string(leiaute->tipo) + " criado: " + nome).c_str());
     return 0;
 }
 

@@ -62,6 +62,15 @@ void RecusaSaidaSobre(const std::string& planilha) {
                                  CaminhoParaMensagem(planilha) + "'.");
 }
 
+// The position of the sheet --aba asks for; a sheet asked for by name is looked up
+// among the workbook's.
+int Posicao(TDMCotrolaExcel& excel, const AbaPedida& aba, const std::string& arquivo) {
+    if (aba.nome.empty()) return static_cast<int>(aba.posicao);
+    const int posicao = PosicaoDaAba(aba, excel.ListaPlanilhas(), arquivo);
+    excel.LiberaLista();
+    return posicao;
+}
+
 // Runs the reading and writing of a command: a write failure is status 1, any fault
 // of the workbook, in whatever format or part it lies, is status 2.
 template <typename Trabalho>
@@ -118,7 +127,7 @@ int ComandoMostrar(const Argumentos& args) {
         return SaiComErroDeUso(e.what(), uso);
     }
     if (lidos.ajuda) return MostraUso(uso);
-    const long long aba = lidos.Numero("--aba").value_or(1);
+    const AbaPedida abaPedida = LeAba(lidos);
     const std::optional<long long> ultimaLinha = lidos.Numero("--ultima-linha");
     intake::RecorteCarga recorte;
     recorte.primeiraLinha = lidos.Numero("--primeira-linha").value_or(recorte.primeiraLinha);
@@ -130,7 +139,7 @@ int ComandoMostrar(const Argumentos& args) {
     return Executa([&] {
         RecusaSaidaSobre(lidos.arquivos[0]);
         excel.AbreArquivo(lidos.arquivos[0]);
-        excel.SelecionaPlanilha(static_cast<int>(aba));
+        excel.SelecionaPlanilha(Posicao(excel, abaPedida, lidos.arquivos[0]));
         // Read once: the sheet's last row then comes from its cells in memory, not from a
         // measuring pass over the whole sheet of its own.
         excel.Planilha();
@@ -173,7 +182,7 @@ int ComandoMapa(const Argumentos& args) {
         return SaiComErroDeUso("Tipo desconhecido: " + CaminhoParaMensagem(lidos.opcoes["--tipo"]),
                                uso);
     const convert::LeiauteTipo& leiaute = tipo->Leiaute();
-    const long long aba = lidos.Numero("--aba").value_or(1);
+    const AbaPedida abaPedida = LeAba(lidos);
     const std::optional<long long> linhaTitulos = lidos.Numero("--linha-titulos");
 
     TDMCotrolaExcel excel;
@@ -181,7 +190,8 @@ int ComandoMapa(const Argumentos& args) {
     return Executa([&] {
         RecusaSaidaSobre(arquivo);
         excel.AbreArquivo(arquivo);
-        excel.SelecionaPlanilha(static_cast<int>(aba));
+        const int aba = Posicao(excel, abaPedida, arquivo);
+        excel.SelecionaPlanilha(aba);
         const int ultimaColuna = excel.UltimaColuna();
         const int ultimaLinha = excel.UltimaLinha();
         const auto Titulos = [&](long long linha) {
@@ -218,8 +228,7 @@ int ComandoMapa(const Argumentos& args) {
                                          " está vazia: não há títulos para propor um mapa.");
         }
         const convert::PropostaMapa proposta = convert::PropoeMapa(leiaute, titulos);
-        Escreve(Cp1252ParaUtf8(
-            convert::TextoDoMapa(proposta, leiaute, titulos, arquivo, static_cast<int>(aba))));
+        Escreve(Cp1252ParaUtf8(convert::TextoDoMapa(proposta, leiaute, titulos, arquivo, aba)));
         if (std::fflush(stdout) != 0) throw ErroSaida();
         Erro(std::to_string(proposta.ligadas.size()) + " coluna(s) do leiaute ligada(s), " +
              std::to_string(proposta.semLugar.size()) +

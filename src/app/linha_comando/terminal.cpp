@@ -14,6 +14,7 @@
 namespace conversor::app {
 
 void MensagensTerminal::Aviso(std::string_view texto) {
+    if (silencioso_) return;
     if (progresso_) progresso_->Limpa();
     std::fprintf(stderr, "Aviso: %s\n", ParaTerminal(texto).c_str());
 }
@@ -24,17 +25,27 @@ void MensagensTerminal::Erro(std::string_view texto) {
 }
 
 void MensagensTerminal::Informacao(std::string_view texto) {
+    if (silencioso_) return;
     if (progresso_) progresso_->Limpa();
     std::printf("%s\n", ParaTerminal(texto).c_str());
     std::fflush(stdout);
 }
 
-ProgressoTerminal::ProgressoTerminal() : ativo_(isatty(STDERR_FILENO) == 1) {}
+ProgressoTerminal::ProgressoTerminal(ModoProgresso modo)
+    : ativo_(modo != ModoProgresso::Nenhum && isatty(STDERR_FILENO) == 1),
+      linhas_(modo == ModoProgresso::Linhas && !ativo_) {}
 
 ProgressoTerminal::~ProgressoTerminal() { Encerra(); }
 
 void ProgressoTerminal::Legenda(std::string_view texto) {
     legenda_ = ParaTerminal(texto);
+    if (linhas_ && !legenda_.empty() && legenda_ != fase_) {
+        fase_ = legenda_;
+        escrita_ = {};
+        std::fprintf(stderr, "%s\n", fase_.c_str());
+        std::fflush(stderr);
+        ultimoDesenho_ = std::chrono::steady_clock::now();
+    }
     Desenha(true);
 }
 
@@ -42,12 +53,26 @@ void ProgressoTerminal::Maximo(int maximo) { maximo_ = maximo; }
 
 void ProgressoTerminal::Posicao(int posicao) {
     posicao_ = posicao;
+    EscreveLinha(false);
     Desenha(false);
 }
 
 void ProgressoTerminal::Avanca() {
     ++posicao_;
+    EscreveLinha(posicao_ == maximo_);
     Desenha(posicao_ == maximo_);
+}
+
+void ProgressoTerminal::EscreveLinha(bool agora) {
+    if (!linhas_ || maximo_ <= 0 || posicao_ <= 0) return;
+    if (posicao_ == escrita_.first && maximo_ == escrita_.second) return;
+    const auto instante = std::chrono::steady_clock::now();
+    // One line a second tells a log the run is alive without flooding it.
+    if (!agora && instante - ultimoDesenho_ < std::chrono::seconds(1)) return;
+    ultimoDesenho_ = instante;
+    escrita_ = {posicao_, maximo_};
+    std::fprintf(stderr, "  %d de %d\n", posicao_, maximo_);
+    std::fflush(stderr);
 }
 
 void ProgressoTerminal::Status(std::string_view texto) {

@@ -1,9 +1,11 @@
 // The run's displays on a terminal: messages as lines (warnings and errors on
-// stderr), progress as one redrawn line when stderr is a terminal.
+// stderr), progress as one redrawn line when stderr is a terminal, and as plain lines
+// on stderr elsewhere (a script, a log) when asked for.
 #pragma once
 
 #include <chrono>
 #include <string>
+#include <utility>
 
 #include "base/texto_terminal.h"
 #include "convert/mensagens.h"
@@ -15,19 +17,29 @@ class ProgressoTerminal;
 
 class MensagensTerminal final : public convert::Mensagens {
 public:
-    // A progress line being drawn is cleared before a message is printed.
-    explicit MensagensTerminal(ProgressoTerminal* progresso = nullptr) : progresso_(progresso) {}
+    // A progress line being drawn is cleared before a message is printed. Silent (-q),
+    // only errors are printed.
+    explicit MensagensTerminal(ProgressoTerminal* progresso = nullptr, bool silencioso = false)
+        : progresso_(progresso), silencioso_(silencioso) {}
     void Aviso(std::string_view texto) override;
     void Erro(std::string_view texto) override;
     void Informacao(std::string_view texto) override;
 
 private:
     ProgressoTerminal* progresso_;
+    bool silencioso_;
+};
+
+// How the progress is shown.
+enum class ModoProgresso {
+    Terminal,  // a redrawn line when stderr is a terminal, nothing elsewhere
+    Linhas,    // --progresso: also off a terminal, as lines a log keeps
+    Nenhum,    // -q
 };
 
 class ProgressoTerminal final : public intake::Progresso {
 public:
-    ProgressoTerminal();
+    explicit ProgressoTerminal(ModoProgresso modo = ModoProgresso::Terminal);
     ~ProgressoTerminal() override;
     void Legenda(std::string_view texto) override;
     void Maximo(int maximo) override;
@@ -43,8 +55,14 @@ public:
 
 private:
     void Desenha(bool agora);
+    // Off a terminal: the phase's line when it changes, and a line of the rows done at
+    // most once a second and at the phase's end.
+    void EscreveLinha(bool agora);
 
     bool ativo_;
+    bool linhas_;
+    std::string fase_;               // the phase whose line was written last
+    std::pair<int, int> escrita_{};  // the count written last, so that none is repeated
     std::string legenda_;
     std::string status_;
     int maximo_ = 0;
