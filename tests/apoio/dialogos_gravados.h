@@ -39,10 +39,22 @@ public:
         escolhas.pop_front();
         return r;
     }
-    // Hands out the queued file names, as AbreArquivo does.
-    QString SalvaArquivo(QWidget* dono, const QString& filtro) override {
+    // Hands out the queued file names, as AbreArquivo does; the name proposed is kept.
+    QString SalvaArquivo(QWidget* dono, const QString& filtro, const QString& sugestao) override {
+        sugestoes.push_back(sugestao);
         return AbreArquivo(dono, filtro);
     }
+    // Recorded; the answer is `resposta`.
+    bool Pergunta(QWidget*, const QString& texto) override {
+        questoes.push_back(texto);
+        return resposta;
+    }
+    // Recorded as a warning, and open until taken away.
+    void AvisoDeEspera(QWidget* dono, const QString& texto) override {
+        avisoDeEsperaAberto = true;
+        Mensagem(dono, Tipo::Aviso, texto);
+    }
+    void FechaAvisoDeEspera() override { avisoDeEsperaAberto = false; }
     std::deque<QString> arquivos;
     std::vector<QString> filtros;
     bool salvarRelatorio = false;
@@ -52,6 +64,10 @@ public:
     std::vector<QString> perguntas;
     std::vector<std::pair<Tipo, QString>> mensagens;
     std::function<void()> aoMostrar;  // runs while a message is "open"
+    std::vector<QString> sugestoes;
+    std::vector<QString> questoes;
+    bool resposta = false;
+    bool avisoDeEsperaAberto = false;
 };
 
 }  // namespace conversor::teste

@@ -2,20 +2,24 @@
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +31,7 @@
 #include "apoio/dialogos_gravados.h"
 #include "app/janela/principal.h"
 #include "base/regional.h"
+#include "db/consulta.h"
 #include "intake/excel.h"
 
 QT_BEGIN_NAMESPACE
@@ -40,6 +45,21 @@ namespace {
 using ::testing::HasSubstr;
 
 QString Q(std::string_view texto) { return QString::fromUtf8(Cp1252ParaUtf8(texto)); }
+
+const char* const kFiltroPlanilhas =
+    "Planilha do MS Excel (*.xlsx;*.xls;*.csv) (*.xlsx *.xls *.csv);;"
+    "Planilha do LibreOffice (*.ods) (*.ods);;"
+    "Texto separado por ponto e v\xEDrgula (*.csv) (*.csv);;"
+    "Todos os arquivos (*)";
+
+// The message boxes of Qt visible now.
+std::vector<QMessageBox*> CaixasAbertas() {
+    std::vector<QMessageBox*> r;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* caixa = qobject_cast<QMessageBox*>(w); caixa && caixa->isVisible())
+            r.push_back(caixa);
+    return r;
+}
 
 class JanelaTeste : public teste::BancoTeste {
 public:
@@ -179,8 +199,8 @@ TEST_F(JanelaTeste, DialogosUsamOsFiltrosDoPrograma) {
     EscolhePlanilha();
     ASSERT_EQ(dialogos_.filtros.size(), 2u);
     EXPECT_EQ(dialogos_.filtros[0], "Banco Firebird (*.FB;*.FDB;*.GDB) (*.FB *.FDB *.GDB)");
-    EXPECT_EQ(dialogos_.filtros[1],
-              "Planilha do MS Excel (*.xlsx;*.xls;*.csv) (*.xlsx *.xls *.csv)");
+    // The Excel filter first, then LibreOffice's sheets, CSV text and any file.
+    EXPECT_EQ(dialogos_.filtros[1], Q(kFiltroPlanilhas));
     EXPECT_TRUE(janela_->dbVantora().Conectado());
     EXPECT_EQ(Controle<QLineEdit>("edtNumLinha")->text(), "3");  // proposed last row
 
@@ -198,7 +218,7 @@ TEST_F(JanelaTeste, AtalhosDosBotoes) {
     };
     const Caso casos[] = {
         {Qt::Key_B, "Banco Firebird (*.FB;*.FDB;*.GDB) (*.FB *.FDB *.GDB)"},
-        {Qt::Key_A, "Planilha do MS Excel (*.xlsx;*.xls;*.csv) (*.xlsx *.xls *.csv)"},
+        {Qt::Key_A, kFiltroPlanilhas},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.filtro);
@@ -206,7 +226,7 @@ TEST_F(JanelaTeste, AtalhosDosBotoes) {
         QTest::keyClick(janela_.get(), c.tecla, Qt::AltModifier);
         // A button answers its shortcut with an animated click.
         EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogos_.filtros.empty(); }, 2000));
-        EXPECT_THAT(dialogos_.filtros, ::testing::ElementsAre(QString(c.filtro)));
+        EXPECT_THAT(dialogos_.filtros, ::testing::ElementsAre(Q(c.filtro)));
     }
     QTest::keyClick(janela_.get(), Qt::Key_S, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !janela_->isVisible(); }, 2000));
@@ -290,34 +310,54 @@ TEST_F(JanelaTeste, UltimaLinhaPropostaEDaPlanilhaEscolhida) {
 }
 
 // Qt's own dialogs speak Portuguese like the rest of the program, whatever the
-// machine's language.
+// machine's language: the labels, the buttons and the types of the files listed; the
+// workbook dialog offers every kind of sheet the program reads, and any file.
 TEST_F(JanelaTeste, DialogoDeArquivoEmPortugues) {
+    teste::PastaTemporaria pasta;
+    std::filesystem::create_directory(pasta.Arquivo("subpasta"));
+    for (const char* nome : {"banco.fdb", "planilha.ods", "notas.xyz"})
+        std::ofstream(pasta.Arquivo(nome)) << "x";
     DialogosQt dialogosQt;
     std::map<std::string, QString> textos;
+    QStringList filtros;
     QTimer procura;
     QObject::connect(&procura, &QTimer::timeout, [&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* dialogo = qobject_cast<QFileDialog*>(w);
             if (!dialogo || !dialogo->isVisible()) continue;
-            textos["titulo"] = dialogo->windowTitle();
-            for (const char* rotulo : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
-                if (auto* l = dialogo->findChild<QLabel*>(rotulo)) textos[rotulo] = l->text();
-            if (auto* botoes = dialogo->findChild<QDialogButtonBox*>()) {
-                if (auto* b = botoes->button(QDialogButtonBox::Open)) textos["abrir"] = b->text();
-                if (auto* b = botoes->button(QDialogButtonBox::Cancel))
-                    textos["cancelar"] = b->text();
+            if (textos.empty()) {
+                dialogo->setDirectory(QString::fromStdString(pasta.Caminho()));
+                textos["titulo"] = dialogo->windowTitle();
+                for (const char* rotulo : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+                    if (auto* l = dialogo->findChild<QLabel*>(rotulo)) textos[rotulo] = l->text();
+                if (auto* botoes = dialogo->findChild<QDialogButtonBox*>()) {
+                    if (auto* b = botoes->button(QDialogButtonBox::Open))
+                        textos["abrir"] = b->text();
+                    if (auto* b = botoes->button(QDialogButtonBox::Cancel))
+                        textos["cancelar"] = b->text();
+                }
+                filtros = dialogo->nameFilters();
+                dialogo->selectNameFilter(filtros.value(filtros.size() - 1));
             }
-            dialogo->reject();
+            // The folder is read in the background: the types once it is listed.
+            auto* modelo = dialogo->findChild<QFileSystemModel*>();
+            if (!modelo) continue;
+            for (const char* nome : {"subpasta", "banco.fdb", "planilha.ods", "notas.xyz"}) {
+                const QModelIndex i = modelo->index(QString::fromStdString(pasta.Arquivo(nome)), 2);
+                if (i.isValid()) textos[nome] = i.data().toString();
+            }
+            if (textos.count("notas.xyz") && !textos["notas.xyz"].isEmpty() ||
+                textos.count("desistiu"))
+                dialogo->reject();
         }
     });
     procura.start(20);
     // Whatever happens, the dialog does not stay open.
-    QTimer::singleShot(10000, [] {
+    QTimer::singleShot(10000, [&] {
+        textos["desistiu"] = "sim";
         if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     });
-    EXPECT_EQ(dialogosQt.AbreArquivo(janela_.get(),
-                                     "Banco Firebird (*.FB;*.FDB;*.GDB) (*.FB *.FDB *.GDB)"),
-              "");
+    EXPECT_EQ(dialogosQt.AbreArquivo(janela_.get(), Q(kFiltroPlanilhas)), "");
     procura.stop();
     const std::map<std::string, QString> esperados = {
         {"titulo", "Abrir"},
@@ -326,8 +366,286 @@ TEST_F(JanelaTeste, DialogoDeArquivoEmPortugues) {
         {"fileTypeLabel", "Arquivos do tipo:"},
         {"abrir", "Abrir"},
         {"cancelar", "Cancelar"},
+        {"subpasta", "Pasta"},
+        {"banco.fdb", "Banco Firebird"},
+        {"planilha.ods", "Planilha do LibreOffice"},
+        {"notas.xyz", "Arquivo XYZ"},
     };
     for (const auto& [nome, texto] : esperados) EXPECT_EQ(textos[nome], texto) << nome;
+    EXPECT_EQ(textos.count("desistiu"), 0u);
+    EXPECT_THAT(filtros, ::testing::ElementsAre(
+                             "Planilha do MS Excel (*.xlsx;*.xls;*.csv) (*.xlsx *.xls *.csv)",
+                             "Planilha do LibreOffice (*.ods) (*.ods)",
+                             Q("Texto separado por ponto e v\xEDrgula (*.csv) (*.csv)"),
+                             "Todos os arquivos (*)"));
+}
+
+// The report's dialog proposes a name beside the workbook, and puts ".xlsx" on a name
+// typed without it before it asks about replacing a file.
+TEST_F(JanelaTeste, DialogoDoRelatorioPropoeONomeEAExtensao) {
+    teste::PastaTemporaria pasta;
+    const QString sugestao = QString::fromStdString(pasta.Arquivo("clientes-relatorio.xlsx"));
+    DialogosQt dialogosQt;
+    QString extensao;
+    QString diretorio;
+    QStringList escolhidos;
+    QTimer procura;
+    QObject::connect(&procura, &QTimer::timeout, [&] {
+        auto* dialogo = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialogo) return;
+        procura.stop();
+        extensao = dialogo->defaultSuffix();
+        diretorio = dialogo->directory().absolutePath();
+        escolhidos = dialogo->selectedFiles();
+        dialogo->reject();
+    });
+    procura.start(20);
+    QTimer::singleShot(10000, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    EXPECT_EQ(
+        dialogosQt.SalvaArquivo(janela_.get(), "Pasta de trabalho do Excel (*.xlsx)", sugestao),
+        "");
+    EXPECT_EQ(extensao, "xlsx");
+    EXPECT_EQ(diretorio, QString::fromStdString(pasta.Caminho()));
+    EXPECT_THAT(escolhidos, ::testing::ElementsAre(sugestao));
+}
+
+// A name typed without ".xlsx" for a file that exists with it: the window asks before
+// replacing it, and keeps it unless told yes.
+TEST_F(JanelaTeste, RelatorioNaoSubstituiArquivoSemPerguntar) {
+    EscolheBanco();
+    EscolhePlanilha();
+    Controle<QRadioButton>("rbtTransportadoras")->setChecked(true);
+    teste::PastaTemporaria pasta;
+    const std::string existente = pasta.Arquivo("relatorio.xlsx");
+    std::ofstream(existente) << "antigo";
+    dialogos_.salvarRelatorio = true;
+    for (const bool substitui : {false, true}) {
+        SCOPED_TRACE(substitui);
+        dialogos_.questoes.clear();
+        dialogos_.sugestoes.clear();
+        dialogos_.resposta = substitui;
+        dialogos_.arquivos.push_back(QString::fromStdString(pasta.Arquivo("relatorio")));
+        ASSERT_TRUE(teste::EfetuaConversao(*janela_));
+        ASSERT_EQ(dialogos_.questoes.size(), 1u);
+        EXPECT_THAT(dialogos_.questoes[0].toStdString(),
+                    HasSubstr(Q("j\xE1 existe. Deseja substitu\xED-lo?").toStdString()));
+        EXPECT_EQ(std::filesystem::file_size(existente) == 6, !substitui);
+        // Proposed: the workbook's name, beside it.
+        EXPECT_THAT(dialogos_.sugestoes, ::testing::ElementsAre(QString::fromStdString(
+                                             pasta_->Arquivo("transportadoras-relatorio.xlsx"))));
+    }
+}
+
+// Enter presses the focused button, and in the last row's field starts the
+// conversion; Esc closes the boxes that offer the report.
+TEST_F(JanelaTeste, EnterEEscComoNosDialogos) {
+    for (const Qt::Key tecla : {Qt::Key_Return, Qt::Key_Enter}) {
+        dialogos_.filtros.clear();
+        auto* abrir = Controle<QPushButton>("btAbrirVantora");
+        abrir->setFocus();
+        QTest::keyClick(abrir, tecla);
+        EXPECT_THAT(dialogos_.filtros,
+                    ::testing::ElementsAre("Banco Firebird (*.FB;*.FDB;*.GDB) (*.FB *.FDB *.GDB)"));
+    }
+
+    auto* linha = Controle<QLineEdit>("edtNumLinha");
+    linha->setText("3");
+    linha->setFocus();
+    QEventLoop espera;
+    QObject::connect(janela_.get(), &TFPrincipal::ConversaoTerminada, &espera, &QEventLoop::quit);
+    QTimer::singleShot(20000, &espera, &QEventLoop::quit);
+    QTest::keyClick(linha, Qt::Key_Return);
+    if (janela_->EmConversao()) espera.exec();
+    ASSERT_EQ(dialogos_.mensagens.size(), 1u);
+    EXPECT_EQ(dialogos_.mensagens[0].second,
+              Q("Favor informar o caminho do arquivo a ser convertido!"));
+
+    DialogosQt caixas;
+    for (const Dialogos::Tipo tipo : {Dialogos::Tipo::Erro, Dialogos::Tipo::Informacao}) {
+        bool socorrida = false;
+        QTimer procura;
+        QObject::connect(&procura, &QTimer::timeout, [&] {
+            if (auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                procura.stop();
+                QTest::keyClick(caixa, Qt::Key_Escape);
+                // Still open: closed by its button, and the fault noted.
+                QTimer::singleShot(500, [&socorrida, caixa = QPointer<QMessageBox>(caixa)] {
+                    if (caixa && caixa->isVisible()) {
+                        socorrida = true;
+                        caixa->button(QMessageBox::Ok)->click();
+                    }
+                });
+            }
+        });
+        procura.start(10);
+        EXPECT_FALSE(caixas.MensagemComRelatorio(janela_.get(), tipo, "Problemas"));
+        EXPECT_FALSE(socorrida);
+    }
+}
+
+// Firebird's English text, which the database layer puts after its Portuguese
+// explanation, goes to the box's details; the box says what is wrong in Portuguese.
+TEST_F(JanelaTeste, TextoDoFirebirdFicaNosDetalhes) {
+    std::string semArquivo;
+    try {
+        db::Conexao conexao;
+        conexao.DefineNomeBanco(pasta_->Arquivo("nao-existe.fdb"));
+        conexao.Conecta();
+    } catch (const std::exception& e) {
+        semArquivo = e.what();
+    }
+    std::string semTabela;
+    try {
+        db::Consulta q(Banco());
+        q.DefineSql("select X from NAO_EXISTE");
+        q.Abre();
+    } catch (const std::exception& e) {
+        semTabela = e.what();
+    }
+    Banco().DBTransaction().Desfaz();
+    ASSERT_FALSE(semArquivo.empty());
+    ASSERT_FALSE(semTabela.empty());
+    const std::string motivo = "Houve um erro ao realizar a convers\xE3o. Motivo: \r";
+    struct Caso {
+        std::string mensagem;
+        const char* portugues;  // what the box says
+        const char* ingles;     // what only its details say; "" for no details
+    };
+    const Caso casos[] = {
+        {semArquivo, "banco", "I/O error"},
+        {motivo + semTabela, "Uma tabela que a convers\xE3o usa n\xE3o existe", "Table unknown"},
+        {motivo + "lock conflict on no wait transaction", "Motivo: veja os detalhes.",
+         "lock conflict"},
+        {"Favor informar o caminho do arquivo a ser convertido!", "Favor informar", ""},
+    };
+    DialogosQt caixas;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.mensagem);
+        QString texto;
+        QString detalhes;
+        QTimer procura;
+        QObject::connect(&procura, &QTimer::timeout, [&] {
+            if (auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                procura.stop();
+                texto = caixa->text();
+                detalhes = caixa->detailedText();
+                caixa->button(QMessageBox::Ok)->click();
+            }
+        });
+        procura.start(10);
+        caixas.Mensagem(janela_.get(), Dialogos::Tipo::Erro, Q(c.mensagem));
+        EXPECT_TRUE(texto.contains(Q(c.portugues))) << texto.toStdString();
+        if (*c.ingles) {
+            EXPECT_FALSE(texto.contains(Q(c.ingles))) << texto.toStdString();
+            EXPECT_TRUE(detalhes.contains(Q(c.ingles))) << detalhes.toStdString();
+        } else {
+            EXPECT_EQ(texto, Q(c.mensagem));
+            EXPECT_EQ(detalhes, "");
+        }
+    }
+}
+
+// A Firebird database without the Vantora's tables is let go at "Abrir", saying so,
+// before any sheet is read.
+TEST_F(JanelaTeste, BancoQueNaoEDoVantoraERecusadoAoAbrir) {
+    teste::PastaTemporaria pasta;
+    struct Caso {
+        const char* arquivo;
+        const char* script;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"outro.fdb", "create table OUTRA (X integer);\n",
+         "' n\xE3o \xE9 um banco do Vantora: n\xE3o tem nenhuma das tabelas"},
+        {"parcial.fdb", "create table TRANSPT (CODTRANSPT varchar(10));\n",
+         "' n\xE3o tem a estrutura do Vantora que o conversor espera: faltam as tabelas "
+         "UNIDADES, CIDADES,"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.arquivo);
+        const std::string arquivo = pasta.Arquivo(c.arquivo);
+        db::Conexao::CriaBanco(arquivo, c.script);
+        dialogos_.mensagens.clear();
+        dialogos_.arquivos.push_back(QString::fromStdString(arquivo));
+        Controle<QPushButton>("btAbrirVantora")->click();
+        ASSERT_EQ(dialogos_.mensagens.size(), 1u);
+        EXPECT_EQ(dialogos_.mensagens[0].first, Dialogos::Tipo::Erro);
+        EXPECT_THAT(dialogos_.mensagens[0].second.toStdString(),
+                    HasSubstr(Q(c.mensagem).toStdString()));
+        EXPECT_FALSE(janela_->dbVantora().Conectado());
+        EXPECT_EQ(Controle<QLineEdit>("edtCaminhoVantora")->text(), "");
+    }
+    // The Vantora's own is taken, with no transaction left open.
+    EscolheBanco();
+    EXPECT_TRUE(janela_->dbVantora().Conectado());
+    EXPECT_FALSE(janela_->dbVantora().DBTransaction().Ativa());
+}
+
+// Tab enters the record kinds on the checked one (the arrows move among them); a long
+// sheet name is read whole in the list's tooltip and in the open list.
+TEST_F(JanelaTeste, TabNoTipoMarcadoENomesLongosDePlanilha) {
+    auto* linha = Controle<QLineEdit>("edtNumLinha");
+    auto* produtos = Controle<QRadioButton>("rbtProdutos");
+    linha->setFocus();
+    QTest::keyClick(linha, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), produtos);
+    QTest::keyClick(produtos, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Controle<QWidget>("btOK"));
+
+    auto* transportadoras = Controle<QRadioButton>("rbtTransportadoras");
+    transportadoras->setChecked(true);
+    QTest::keyClick(Controle<QWidget>("btOK"), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), transportadoras);
+    QTest::keyClick(transportadoras, Qt::Key_Left);
+    EXPECT_TRUE(Controle<QRadioButton>("rbtVendedores")->isChecked());
+    linha->setFocus();
+    QTest::keyClick(linha, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Controle<QWidget>("rbtVendedores"));
+
+    const std::string arquivo = pasta_->Arquivo("nome_longo.xlsx");
+    const char* const nome = "Cadastro de fornecedores 2024";
+    {
+        lxw_workbook* livro = workbook_new(arquivo.c_str());
+        worksheet_write_string(workbook_add_worksheet(livro, "Curta"), 0, 0, "x", nullptr);
+        worksheet_write_string(workbook_add_worksheet(livro, nome), 0, 0, "x", nullptr);
+        ASSERT_EQ(workbook_close(livro), LXW_NO_ERROR);
+    }
+    dialogos_.arquivos.push_back(QString::fromStdString(arquivo));
+    Controle<QPushButton>("Btabrir")->click();
+    auto* lista = Controle<QComboBox>("MostraPlanilha");
+    ASSERT_EQ(lista->count(), 2);
+    lista->setCurrentIndex(1);
+    EXPECT_EQ(lista->toolTip(), nome);
+    EXPECT_EQ(lista->itemData(1, Qt::ToolTipRole).toString(), nome);
+    lista->showPopup();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lista->view()->isVisible(); }, 2000));
+    EXPECT_GT(lista->view()->viewport()->width(),
+              lista->view()->fontMetrics().horizontalAdvance(nome));
+    lista->hidePopup();
+}
+
+// Esc that closes the open list of sheets leaves the window and what was chosen in it;
+// with no list open it still closes the window.
+TEST_F(JanelaTeste, EscFechaSoAListaAberta) {
+    EscolhePlanilha();
+    auto* lista = Controle<QComboBox>("MostraPlanilha");
+    lista->setFocus();
+    // The key reaches the open list, or (a window manager may keep the keyboard on the
+    // window) the window itself.
+    for (QWindow* alvo : {static_cast<QWindow*>(nullptr), janela_->windowHandle()}) {
+        lista->showPopup();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return lista->view()->isVisible(); }, 2000));
+        if (alvo)
+            QTest::keyClick(alvo, Qt::Key_Escape);
+        else
+            QTest::keyClick(lista->view(), Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !lista->view()->isVisible(); }, 2000));
+        QTest::qWait(50);
+        EXPECT_TRUE(janela_->isVisible());
+        EXPECT_EQ(lista->count(), 1);
+    }
 }
 
 TEST_F(JanelaTeste, EscFechaAJanelaOciosa) {
@@ -419,6 +737,71 @@ TEST_F(JanelaTeste, DuranteAConversaoOsCamposFicamDesabilitadosEAJanelaNaoFecha)
     EXPECT_EQ(dialogos_.mensagens[0].second, Q("Aguarde o t\xE9rmino da convers\xE3o."));
     EXPECT_EQ(dialogos_.mensagens.back().first, Dialogos::Tipo::Informacao);
     for (QWidget* w : Entradas()) EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_EQ(ContaLinhas("TRANSPT"), 3);
+}
+
+// Closing the window during a run: the notice says to wait, and goes when the run is
+// over, before its outcome is shown.
+TEST_F(JanelaTeste, AvisoDeAguardarSaiQuandoAConversaoTermina) {
+    // The files come from the test; the boxes are Qt's.
+    class CaixasReais final : public Dialogos {
+    public:
+        explicit CaixasReais(teste::DialogosGravados& arquivos) : arquivos_(arquivos) {}
+        QString AbreArquivo(QWidget* dono, const QString& filtro) override {
+            return arquivos_.AbreArquivo(dono, filtro);
+        }
+        void Mensagem(QWidget* dono, Tipo tipo, const QString& texto) override {
+            reais_.Mensagem(dono, tipo, texto);
+        }
+        bool MensagemComRelatorio(QWidget* dono, Tipo tipo, const QString& texto) override {
+            return reais_.MensagemComRelatorio(dono, tipo, texto);
+        }
+        Escolha ConfirmaGravacao(QWidget*, const QString&) override { return Escolha::Gravar; }
+        void AvisoDeEspera(QWidget* dono, const QString& texto) override {
+            reais_.AvisoDeEspera(dono, texto);
+        }
+        void FechaAvisoDeEspera() override { reais_.FechaAvisoDeEspera(); }
+
+    private:
+        teste::DialogosGravados& arquivos_;
+        DialogosQt reais_;
+    };
+    CaixasReais caixas(dialogos_);
+    janela_ = std::make_unique<TFPrincipal>(caixas, CONVERSOR_TABELA_CIDADES);
+    janela_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(janela_.get()));
+    EscolheBanco();
+    EscolhePlanilha();
+    Controle<QRadioButton>("rbtTransportadoras")->setChecked(true);
+
+    const QString aguarde = Q("Aguarde o t\xE9rmino da convers\xE3o.");
+    bool avisou = false;
+    bool concluiu = false;
+    bool avisoSobrou = false;
+    QTimer procura;
+    QObject::connect(&procura, &QTimer::timeout, [&] {
+        for (QMessageBox* caixa : CaixasAbertas()) {
+            if (caixa->text() == aguarde) {
+                avisou = true;
+                if (concluiu) {
+                    avisoSobrou = true;
+                    caixa->button(QMessageBox::Ok)->click();
+                }
+            } else if (caixa->text().startsWith(Q("Convers\xE3o conclu\xED"))) {
+                concluiu = true;
+                caixa->button(QMessageBox::Ok)->click();
+            }
+        }
+    });
+    procura.start(10);
+    QTimer::singleShot(0, janela_.get(), [&] { janela_->close(); });
+    ASSERT_TRUE(teste::EfetuaConversao(*janela_));
+    QTest::qWait(100);
+    procura.stop();
+    EXPECT_TRUE(avisou);
+    EXPECT_TRUE(concluiu);
+    EXPECT_FALSE(avisoSobrou);
+    EXPECT_TRUE(janela_->isVisible());
     EXPECT_EQ(ContaLinhas("TRANSPT"), 3);
 }
 

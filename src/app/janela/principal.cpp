@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -19,12 +22,16 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSocketNotifier>
 #include <QStatusBar>
 #include <QStyle>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -38,6 +45,7 @@
 #include "app/relatorio_ensaio.h"
 #include "base/regional.h"
 #include "base/texto_terminal.h"
+#include "db/esquema.h"
 
 namespace conversor::app {
 
@@ -53,8 +61,13 @@ std::string Caminho(const QString& nome) { return QFile::encodeName(nome).toStdS
 // The Delphi-style filters of the original as Qt writes them: the same description
 // text, the patterns separated by blanks.
 const char* const kFiltroBanco = "Banco Firebird (*.FB;*.FDB;*.GDB) (*.FB *.FDB *.GDB)";
+// The Excel filter stays the first, the one the dialog opens with; the others let a
+// LibreOffice sheet or any file be picked.
 const char* const kFiltroPlanilha =
-    "Planilha do MS Excel (*.xlsx;*.xls;*.csv) (*.xlsx *.xls *.csv)";
+    "Planilha do MS Excel (*.xlsx;*.xls;*.csv) (*.xlsx *.xls *.csv);;"
+    "Planilha do LibreOffice (*.ods) (*.ods);;"
+    "Texto separado por ponto e vírgula (*.csv) (*.csv);;"
+    "Todos os arquivos (*)";
 
 QPixmap Logotipo() {
     QPixmap logo(179, 68);
@@ -123,42 +136,132 @@ void AoEncerrar(int sinal) {
 
 }  // namespace
 
-DialogosQt::DialogosQt() {
+namespace {
+
+// The file dialog's "Type" column in Portuguese: Qt's translation lacks the names it
+// gives folders and unknown files, and the system's names of file types follow the
+// machine's language.
+class TiposDeArquivo final : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override {
+        if (info.isRoot()) return Q("Unidade");
+        if (info.isDir()) return Q("Pasta");
+        const QString sufixo = info.suffix().toLower();
+        if (sufixo == "fdb" || sufixo == "fb" || sufixo == "gdb") return Q("Banco Firebird");
+        if (sufixo == "xlsx" || sufixo == "xls") return Q("Planilha do Excel");
+        if (sufixo == "ods") return Q("Planilha do LibreOffice");
+        if (sufixo == "csv") return Q("Texto separado por ponto e vírgula");
+        if (sufixo.isEmpty()) return Q("Arquivo");
+        return Q("Arquivo ") + info.suffix().toUpper();
+    }
+};
+
+// Qt's own file dialog, the same on every desktop, with the translation the program
+// installs.
+void PreparaDialogo(QFileDialog& dialogo, QAbstractFileIconProvider* tipos, const QString& filtro) {
+    dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    dialogo.setIconProvider(tipos);
+    dialogo.setNameFilter(filtro);
+}
+
+// Words of Firebird's English messages that no Portuguese sentence of the program has.
+bool TemPalavraInglesa(const QString& parte) {
+    static const QStringList palavras = {
+        "error",  "the",     "of",        "is",          "not",       "to",         "on",
+        "at",     "in",      "unknown",   "failed",      "violation", "exception",  "conflict",
+        "file",   "table",   "column",    "value",       "database",  "connection", "request",
+        "unable", "invalid", "operation", "transaction", "attempt",   "lock",       "defined",
+        "while",  "during",  "update",    "with",        "from",      "by"};
+    for (const QString& palavra :
+         parte.toLower().split(QRegularExpression("[^a-z]+"), Qt::SkipEmptyParts))
+        if (palavras.contains(palavra)) return true;
+    return false;
+}
+
+// Firebird's own text, which the database layer appends to its Portuguese explanation
+// as a part of its own: English, its lines joined by "\n-" where the program's parts
+// are joined by "\r".
+bool TextoDoBanco(const QString& parte) {
+    if (parte.contains('\n')) return true;
+    for (const QChar c : parte)
+        if (c.unicode() > 0x7E) return false;
+    return TemPalavraInglesa(parte);
+}
+
+// The message for the box, and Firebird's English text (for "Mostrar detalhes...")
+// taken out of it; the first part is always the program's.
+std::pair<QString, QString> SeparaTextoDoBanco(const QString& mensagem) {
+    const QStringList partes = mensagem.split('\r');
+    QStringList texto;
+    QStringList detalhes;
+    for (int i = 0; i < partes.size(); ++i)
+        (i > 0 && TextoDoBanco(partes[i]) ? detalhes : texto) << partes[i];
+    if (detalhes.isEmpty()) return {mensagem, {}};
+    while (texto.size() > 1 && texto.back().trimmed().isEmpty()) texto.pop_back();
+    QString principal = texto.join('\r');
+    // "Motivo:" with nothing of the program's after it: the reason is in the details.
+    if (principal.trimmed().endsWith(':'))
+        principal = principal.trimmed() + Q(" veja os detalhes.");
+    return {principal, detalhes.join('\n')};
+}
+
+QMessageBox::Icon Icone(Dialogos::Tipo tipo) {
+    switch (tipo) {
+        case Dialogos::Tipo::Aviso:
+            return QMessageBox::Warning;
+        case Dialogos::Tipo::Erro:
+            return QMessageBox::Critical;
+        case Dialogos::Tipo::Informacao:
+            break;
+    }
+    return QMessageBox::Information;
+}
+
+// A box with the message, Firebird's own text in its details; Esc closes it as "OK".
+void PreparaCaixa(QMessageBox& caixa, const QString& texto) {
+    const auto [principal, detalhes] = SeparaTextoDoBanco(texto);
+    caixa.setText(principal);
+    if (!detalhes.isEmpty()) caixa.setDetailedText(detalhes);
+    caixa.setDefaultButton(QMessageBox::Ok);
+    caixa.setEscapeButton(QMessageBox::Ok);
+}
+
+}  // namespace
+
+DialogosQt::DialogosQt() : tipos_(std::make_unique<TiposDeArquivo>()) {
     // Qt's translation of its own texts, from the translations of the Qt installed.
     if (traducao_.load(QStringLiteral("qtbase_pt_BR"),
                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&traducao_);
 }
 
-DialogosQt::~DialogosQt() { QCoreApplication::removeTranslator(&traducao_); }
+DialogosQt::~DialogosQt() {
+    FechaAvisoDeEspera();
+    QCoreApplication::removeTranslator(&traducao_);
+}
 
 QString DialogosQt::AbreArquivo(QWidget* dono, const QString& filtro) {
-    return QFileDialog::getOpenFileName(dono, QString(), QString(), filtro);
+    QFileDialog dialogo(dono);
+    PreparaDialogo(dialogo, tipos_.get(), filtro);
+    dialogo.setAcceptMode(QFileDialog::AcceptOpen);
+    dialogo.setFileMode(QFileDialog::ExistingFile);
+    if (dialogo.exec() != QDialog::Accepted) return {};
+    return dialogo.selectedFiles().value(0);
 }
 
 void DialogosQt::Mensagem(QWidget* dono, Tipo tipo, const QString& texto) {
-    const QString titulo = QApplication::applicationDisplayName();
-    switch (tipo) {
-        case Tipo::Aviso:
-            QMessageBox::warning(dono, titulo, texto);
-            break;
-        case Tipo::Erro:
-            QMessageBox::critical(dono, titulo, texto);
-            break;
-        case Tipo::Informacao:
-            QMessageBox::information(dono, titulo, texto);
-            break;
-    }
+    QMessageBox caixa(Icone(tipo), QApplication::applicationDisplayName(), QString(),
+                      QMessageBox::Ok, dono);
+    PreparaCaixa(caixa, texto);
+    caixa.exec();
 }
 
 bool DialogosQt::MensagemComRelatorio(QWidget* dono, Tipo tipo, const QString& texto) {
-    QMessageBox caixa(tipo == Tipo::Erro    ? QMessageBox::Critical
-                      : tipo == Tipo::Aviso ? QMessageBox::Warning
-                                            : QMessageBox::Information,
-                      QApplication::applicationDisplayName(), texto, QMessageBox::Ok, dono);
+    QMessageBox caixa(Icone(tipo), QApplication::applicationDisplayName(), QString(),
+                      QMessageBox::Ok, dono);
     const QAbstractButton* salvar =
         caixa.addButton(Q("Salvar relatório..."), QMessageBox::ActionRole);
-    caixa.setDefaultButton(QMessageBox::Ok);
+    PreparaCaixa(caixa, texto);
     caixa.exec();
     return caixa.clickedButton() == salvar;
 }
@@ -179,11 +282,57 @@ Dialogos::Escolha DialogosQt::ConfirmaGravacao(QWidget* dono, const QString& tex
     return Escolha::Cancelar;
 }
 
-QString DialogosQt::SalvaArquivo(QWidget* dono, const QString& filtro) {
-    return QFileDialog::getSaveFileName(dono, QString(), QString(), filtro);
+QString DialogosQt::SalvaArquivo(QWidget* dono, const QString& filtro, const QString& sugestao) {
+    QFileDialog dialogo(dono);
+    PreparaDialogo(dialogo, tipos_.get(), filtro);
+    dialogo.setAcceptMode(QFileDialog::AcceptSave);
+    dialogo.setFileMode(QFileDialog::AnyFile);
+    // The filter's extension goes on a name typed without one before the dialog asks
+    // about replacing an existing file, so it asks about the file that will be written.
+    const QRegularExpressionMatch extensao = QRegularExpression(R"(\*\.(\w+))").match(filtro);
+    if (extensao.hasMatch()) dialogo.setDefaultSuffix(extensao.captured(1));
+    if (!sugestao.isEmpty()) {
+        const QFileInfo sugerido(sugestao);
+        dialogo.setDirectory(sugerido.absolutePath());
+        dialogo.selectFile(sugerido.fileName());
+    }
+    if (dialogo.exec() != QDialog::Accepted) return {};
+    return dialogo.selectedFiles().value(0);
+}
+
+bool DialogosQt::Pergunta(QWidget* dono, const QString& texto) {
+    QMessageBox caixa(QMessageBox::Question, QApplication::applicationDisplayName(), texto,
+                      QMessageBox::Yes | QMessageBox::No, dono);
+    caixa.setDefaultButton(QMessageBox::No);
+    caixa.setEscapeButton(QMessageBox::No);
+    return caixa.exec() == QMessageBox::Yes;
+}
+
+void DialogosQt::AvisoDeEspera(QWidget* dono, const QString& texto) {
+    if (avisoDeEspera_) {
+        avisoDeEspera_->raise();
+        avisoDeEspera_->activateWindow();
+        return;
+    }
+    auto* caixa = new QMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(),
+                                  texto, QMessageBox::Ok, dono);
+    caixa->setAttribute(Qt::WA_DeleteOnClose);
+    caixa->setEscapeButton(QMessageBox::Ok);
+    avisoDeEspera_ = caixa;
+    caixa->open();
+}
+
+void DialogosQt::FechaAvisoDeEspera() {
+    if (avisoDeEspera_) avisoDeEspera_->close();
 }
 
 namespace {
+
+// What closing the window during a run is told.
+const char* const kAguardeOTermino = "Aguarde o término da conversão.";
+
+// The original form's size.
+constexpr QSize kTamanhoDaJanela(584, 332);
 
 // At most this many paintings of the progress a second.
 constexpr std::chrono::milliseconds kIntervaloPintura{40};
@@ -340,7 +489,6 @@ TFPrincipal::TFPrincipal(Dialogos& dialogos, std::string arquivoCidades, QWidget
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(584, 332);
     // The controls are laid out for an 8-point "MS Sans Serif"; Liberation Sans at
     // 11 pixels takes the same room.
     QFont fonte("Liberation Sans");
@@ -350,13 +498,19 @@ TFPrincipal::TFPrincipal(Dialogos& dialogos, std::string arquivoCidades, QWidget
     paleta.setColor(QPalette::Window, paleta.color(QPalette::Light));
     setPalette(paleta);
     setAutoFillBackground(true);
+    // The controls sit on a sheet of the original form's size, which scrolls in a
+    // window that the screen cannot hold whole (a small screen, a large scale).
+    auto* folha = new QWidget(this);
+    folha->setObjectName("Folha");
+    folha->setFixedSize(kTamanhoDaJanela);
+    folha->setAutoFillBackground(true);
 
-    auto* Panel1 = NovoControle<QFrame>(this, "Panel1", 0, 0, 584, 76);
+    auto* Panel1 = NovoControle<QFrame>(folha, "Panel1", 0, 0, 584, 76);
     Panel1->setFrameShape(QFrame::StyledPanel);
-    Image = NovoControle<QLabel>(this, "Image", 5, 3, 179, 68);
+    Image = NovoControle<QLabel>(folha, "Image", 5, 3, 179, 68);
     Image->setPixmap(Logotipo());
     Image->setScaledContents(true);
-    Label1 = NovoControle<QLabel>(this, "Label1", 225, 13, 310, 16);
+    Label1 = NovoControle<QLabel>(folha, "Label1", 225, 13, 310, 16);
     Label1->setText(Q("Converter planilha de Excel (Microsoft Excel)"));
     Label1->setAlignment(Qt::AlignCenter);
     QFont titulo = Label1->font();
@@ -364,32 +518,33 @@ TFPrincipal::TFPrincipal(Dialogos& dialogos, std::string arquivoCidades, QWidget
     titulo.setPixelSize(13);
     Label1->setFont(titulo);
 
-    auto* Panel2 = NovoControle<QFrame>(this, "Panel2", 0, 76, 584, 153);
+    auto* Panel2 = NovoControle<QFrame>(folha, "Panel2", 0, 76, 584, 153);
     Panel2->setFrameShape(QFrame::NoFrame);
     Panel2->lower();
-    Rotulo(this, "Label4", 9, 80, "Caminho do banco Vantora:");
-    edtCaminhoVantora = NovoControle<QLineEdit>(this, "edtCaminhoVantora", 5, 96, 516, 19);
+    Rotulo(folha, "Label4", 9, 80, "Caminho do banco Vantora:");
+    edtCaminhoVantora = NovoControle<QLineEdit>(folha, "edtCaminhoVantora", 5, 96, 516, 19);
     edtCaminhoVantora->setEnabled(false);
-    btAbrirVantora = NovoControle<QPushButton>(this, "btAbrirVantora", 525, 93, 52, 25);
+    btAbrirVantora = NovoControle<QPushButton>(folha, "btAbrirVantora", 525, 93, 52, 25);
     // Alt+B opens the database ("banco"), Alt+A the file to convert ("arquivo").
     btAbrirVantora->setText(Q("A&brir"));
     btAbrirVantora->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-    Rotulo(this, "Label2", 5, 120, "Caminho do arquivo a ser convertido:");
-    edtCaminhoOrigem = NovoControle<QLineEdit>(this, "edtCaminhoOrigem", 5, 136, 405, 19);
+    Rotulo(folha, "Label2", 5, 120, "Caminho do arquivo a ser convertido:");
+    edtCaminhoOrigem = NovoControle<QLineEdit>(folha, "edtCaminhoOrigem", 5, 136, 405, 19);
     edtCaminhoOrigem->setEnabled(false);
-    Rotulo(this, "Label3", 415, 119, "Escolher a planilha:");
-    MostraPlanilha = NovoControle<QComboBox>(this, "MostraPlanilha", 415, 136, 105, 21);
+    Rotulo(folha, "Label3", 415, 119, "Escolher a planilha:");
+    MostraPlanilha = NovoControle<QComboBox>(folha, "MostraPlanilha", 415, 136, 105, 21);
     MostraPlanilha->setEditable(false);
     MostraPlanilha->installEventFilter(this);
-    Btabrir = NovoControle<QPushButton>(this, "Btabrir", 525, 133, 52, 25);
+    MostraPlanilha->view()->window()->installEventFilter(this);
+    Btabrir = NovoControle<QPushButton>(folha, "Btabrir", 525, 133, 52, 25);
     Btabrir->setText(Q("&Abrir"));
     Btabrir->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-    Rotulo(this, "Label5", 8, 161, "Informe a linha do último registro da planilha");
-    edtNumLinha = NovoControle<QLineEdit>(this, "edtNumLinha", 266, 160, 75, 19);
+    Rotulo(folha, "Label5", 8, 161, "Informe a linha do último registro da planilha");
+    edtNumLinha = NovoControle<QLineEdit>(folha, "edtNumLinha", 266, 160, 75, 19);
     edtNumLinha->setMaxLength(9);
     edtNumLinha->installEventFilter(this);
 
-    GroupBox2 = NovoControle<QGroupBox>(this, "GroupBox2", 8, 184, 332, 61);
+    GroupBox2 = NovoControle<QGroupBox>(folha, "GroupBox2", 8, 184, 332, 61);
     GroupBox2->setTitle(Q("| Converter |"));
     QFont grupo = GroupBox2->font();
     grupo.setBold(true);
@@ -411,25 +566,45 @@ TFPrincipal::TFPrincipal(Dialogos& dialogos, std::string arquivoCidades, QWidget
     rbtVendedores = radio("rbtVendedores", 24, 220, TipoRegistro::Vendedores);
     rbtTransportadoras = radio("rbtTransportadoras", 120, 221, TipoRegistro::Transportadoras);
 
-    btOK = NovoControle<QPushButton>(this, "btOK", 351, 191, 142, 30);
+    btOK = NovoControle<QPushButton>(folha, "btOK", 351, 191, 142, 30);
     btOK->setText(Q("&Efetuar Conversão"));
     btOK->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    btSair = NovoControle<QPushButton>(this, "btSair", 504, 191, 78, 30);
+    btSair = NovoControle<QPushButton>(folha, "btSair", 504, 191, 78, 30);
     btSair->setText(Q("&Sair"));
     btSair->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 
-    auto* Panel3 = NovoControle<QFrame>(this, "Panel3", 0, 263, 584, 50);
+    auto* Panel3 = NovoControle<QFrame>(folha, "Panel3", 0, 263, 584, 50);
     Panel3->setFrameShape(QFrame::NoFrame);
     Panel3->lower();
-    lblAguarde = Rotulo(this, "lblAguarde", 3, 266, "...");
+    lblAguarde = Rotulo(folha, "lblAguarde", 3, 266, "...");
     lblAguarde->setMinimumWidth(400);
     lblAguarde->adjustSize();
-    Barra = NovoControle<QProgressBar>(this, "Barra", 0, 283, 583, 17);
+    Barra = NovoControle<QProgressBar>(folha, "Barra", 0, 283, 583, 17);
     Barra->setRange(0, 100);
     Barra->setValue(0);
     Barra->setTextVisible(false);
-    stbStatus = NovoControle<QStatusBar>(this, "stbStatus", 0, 313, 584, 19);
+    stbStatus = NovoControle<QStatusBar>(folha, "stbStatus", 0, 313, 584, 19);
     stbStatus->setSizeGripEnabled(false);
+
+    // Enter presses the button that has the focus, as in a dialog; in the last row's
+    // field it starts the conversion.
+    for (QPushButton* b : {btAbrirVantora, Btabrir, btOK, btSair}) b->setAutoDefault(true);
+    connect(edtNumLinha, &QLineEdit::returnPressed, this, [this] {
+        if (btOK->isEnabled()) btOK->click();
+    });
+    // Tab enters the record kinds on the one checked; the arrows move among them.
+    for (const auto& [escolha, tipo] : escolhasDeTipo_)
+        connect(escolha, &QRadioButton::toggled, this, [this] { TabulaNoTipoEscolhido(); });
+    connect(MostraPlanilha, &QComboBox::currentTextChanged, MostraPlanilha, &QComboBox::setToolTip);
+
+    auto* rolagem = new QScrollArea(this);
+    rolagem->setObjectName("Rolagem");
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setFocusPolicy(Qt::NoFocus);
+    rolagem->setWidget(folha);
+    auto* leiaute = new QVBoxLayout(this);
+    leiaute->setContentsMargins(0, 0, 0, 0);
+    leiaute->addWidget(rolagem);
 
     connect(btAbrirVantora, &QPushButton::clicked, this, [this] { btAbrirVantoraClick(); });
     connect(Btabrir, &QPushButton::clicked, this, [this] { BtabrirClick(); });
@@ -445,8 +620,7 @@ TFPrincipal::TFPrincipal(Dialogos& dialogos, std::string arquivoCidades, QWidget
     execucao_ = std::make_unique<ExecucaoConversao>(dbVantora_, DMExcel_, cdsTabelaTemp_, *ponte_,
                                                     *ponte_, std::move(arquivoCidades));
     FormCreate();
-    if (QScreen* tela = QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - rect().center());
+    CabeNaTela();
 }
 
 TFPrincipal::~TFPrincipal() {
@@ -463,12 +637,49 @@ TFPrincipal::~TFPrincipal() {
     }
 }
 
+void TFPrincipal::CabeNaTela() {
+    QScreen* tela = QGuiApplication::primaryScreen();
+    if (!tela) {
+        setFixedSize(kTamanhoDaJanela);
+        return;
+    }
+    const QRect disponivel = tela->availableGeometry();
+    // What the window manager's frame and title bar take.
+    const QSize cabe = disponivel.size() - QSize(8, 32);
+    if (kTamanhoDaJanela.width() <= cabe.width() && kTamanhoDaJanela.height() <= cabe.height()) {
+        setFixedSize(kTamanhoDaJanela);
+        move(disponivel.center() - rect().center());
+        return;
+    }
+    // The form whole does not fit: the window as large as the screen allows, the
+    // controls scrolling in it (a control that takes the focus scrolls into view).
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, false);
+    setMinimumSize(kTamanhoDaJanela.boundedTo(QSize(160, 120)));
+    setMaximumSize(kTamanhoDaJanela);
+    resize(kTamanhoDaJanela.boundedTo(cabe));
+    move(disponivel.topLeft());
+}
+
+void TFPrincipal::TabulaNoTipoEscolhido() {
+    for (const auto& [escolha, tipo] : escolhasDeTipo_)
+        escolha->setFocusPolicy(escolha->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
 void TFPrincipal::FormCreate() {
     HabilitaCampos();
     rbtProdutos->setChecked(true);
 }
 
 void TFPrincipal::FormKeyDown() {
+    // Esc that closes the open list of sheets closes only the list.
+    if (MostraPlanilha->view()->isVisible()) {
+        MostraPlanilha->hidePopup();
+        return;
+    }
+    if (QApplication::activePopupWidget()) {
+        QApplication::activePopupWidget()->close();
+        return;
+    }
     // During a run the connection is the run's; Esc does not close the window then.
     if (emConversao_) return;
     if (!dbVantora_.DBTransaction().Ativa()) close();
@@ -478,13 +689,25 @@ void TFPrincipal::closeEvent(QCloseEvent* evento) {
     // The run keeps using the staging table and the connection until it ends.
     if (emConversao_) {
         evento->ignore();
-        Aviso("Aguarde o término da conversão.");
+        // The notice waits for nobody: the run's end takes it away, so that it does
+        // not outlive the run under its outcome.
+        if (encerrando_)
+            Aviso(kAguardeOTermino);
+        else
+            dialogos_.AvisoDeEspera(this, Q(kAguardeOTermino));
         return;
     }
     evento->accept();
 }
 
 bool TFPrincipal::eventFilter(QObject* objeto, QEvent* evento) {
+    // The open list of sheets closes on Esc's shortcut check; the same Esc, checked
+    // again on the closed list's frame, must not reach the window's shortcut.
+    if (evento->type() == QEvent::ShortcutOverride && objeto == MostraPlanilha->view()->window() &&
+        static_cast<QKeyEvent*>(evento)->matches(QKeySequence::Cancel)) {
+        evento->accept();
+        return true;
+    }
     if (evento->type() == QEvent::KeyPress && (objeto == edtNumLinha || objeto == MostraPlanilha)) {
         const QString texto = static_cast<QKeyEvent*>(evento)->text();
         // Only typed characters are filtered: Tab, Esc, arrows and Delete carry no
@@ -508,6 +731,7 @@ void TFPrincipal::btAbrirVantoraClick() {
         if (!edtCaminhoVantora->text().isEmpty()) {
             dbVantora_.DefineNomeBanco(Caminho(edtCaminhoVantora->text()));
             dbVantora_.Conecta();
+            RecusaBancoSemAsTabelas();
         }
     } catch (const std::exception& e) {
         MostraErro(e);
@@ -519,6 +743,26 @@ void TFPrincipal::btAbrirVantoraClick() {
         PintaProgresso(Barra->value(), aviso, false);
     avisoConexao_ = aviso;
     CapturaEncerramento();
+}
+
+void TFPrincipal::RecusaBancoSemAsTabelas() {
+    const std::vector<std::string> ausentes = db::TabelasVantoraAusentes(dbVantora_);
+    if (ausentes.empty()) return;
+    const std::string banco = CaminhoParaMensagem(dbVantora_.NomeBanco());
+    dbVantora_.Desconecta();
+    edtCaminhoVantora->clear();
+    std::string lista;
+    for (const std::string& tabela : ausentes) lista += (lista.empty() ? "" : ", ") + tabela;
+    // Refused here, before a sheet is read, so that nothing later blames the sheet.
+    if (ausentes.size() == db::TabelasVantora().size())
+        Erro("O banco '" + banco +
+             "' não é um banco do Vantora: não tem nenhuma das tabelas de cadastro que o "
+             "conversor grava (" +
+             lista + "). Escolha o banco de dados do Vantora.");
+    else
+        Erro("O banco '" + banco +
+             "' não tem a estrutura do Vantora que o conversor espera: faltam as tabelas " + lista +
+             ". Escolha o banco de dados do Vantora.");
 }
 
 void TFPrincipal::CapturaEncerramento() {
@@ -598,6 +842,18 @@ void TFPrincipal::CarregaPlanilhas() {
     MostraPlanilha->addItems(nomes);
     DMExcel_.LiberaLista();
     MostraPlanilha->setCurrentIndex(nomes.isEmpty() ? -1 : 0);
+    // A long name, cut in the closed list, is read whole in the open one, as wide as
+    // it needs, and in the closed list's tooltip.
+    int largura = 0;
+    const QFontMetrics medida(MostraPlanilha->view()->font());
+    for (int i = 0; i < nomes.size(); ++i) {
+        MostraPlanilha->setItemData(i, nomes[i], Qt::ToolTipRole);
+        largura = std::max(largura, medida.horizontalAdvance(nomes[i]));
+    }
+    MostraPlanilha->view()->setMinimumWidth(
+        largura + 2 * MostraPlanilha->view()->frameWidth() +
+        MostraPlanilha->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 16);
+    MostraPlanilha->setToolTip(MostraPlanilha->currentText());
 }
 
 void TFPrincipal::btOKClick() {
@@ -637,6 +893,7 @@ void TFPrincipal::btOKClick() {
 
 void TFPrincipal::TerminaConversao(const ResultadoConversao& resultado) {
     fio_.join();
+    dialogos_.FechaAvisoDeEspera();
     // The controls come back whatever happened, so the user can correct the input
     // instead of being left with a dead window.
     HabilitaCampos();
@@ -731,10 +988,21 @@ void TFPrincipal::MostraConclusao(const ResultadoConversao& resultado,
 }
 
 void TFPrincipal::SalvaRelatorio(const ResultadoEnsaio& ensaio) {
-    QString arquivo = dialogos_.SalvaArquivo(this, Q("Pasta de trabalho do Excel (*.xlsx)"));
+    // Proposed beside the workbook converted, named after it.
+    QString sugestao;
+    if (const QFileInfo planilha(edtCaminhoOrigem->text()); !edtCaminhoOrigem->text().isEmpty())
+        sugestao = planilha.absoluteDir().filePath(planilha.completeBaseName() + "-relatorio.xlsx");
+    QString arquivo =
+        dialogos_.SalvaArquivo(this, Q("Pasta de trabalho do Excel (*.xlsx)"), sugestao);
     if (arquivo.isEmpty()) return;
-    if (!arquivo.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+    if (!arquivo.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) {
         arquivo += QStringLiteral(".xlsx");
+        // The dialog asked about the name it returned, not about this one.
+        if (QFileInfo::exists(arquivo) &&
+            !dialogos_.Pergunta(this, Q("O arquivo '" + CaminhoParaMensagem(Caminho(arquivo)) +
+                                        "' já existe. Deseja substituí-lo?")))
+            return;
+    }
     try {
         ConfereDestinoDoRelatorio(
             Caminho(arquivo), {{db::ArquivoDoBancoNestaMaquina(dbVantora_.NomeBanco()), "o banco"},

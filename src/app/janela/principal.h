@@ -72,6 +72,11 @@ protected:
 
 private:
     void FormCreate();
+    // The form's size, fixed, on a screen that holds it; otherwise as much of it as the
+    // screen holds, scrolling.
+    void CabeNaTela();
+    // Only the checked kind is a stop of Tab.
+    void TabulaNoTipoEscolhido();
     void FormKeyDown();
     class PonteDaExecucao;
 
@@ -90,6 +95,8 @@ private:
     void TerminaConversao(const ResultadoConversao& resultado);
     // SIGTERM (or SIGINT) received: the program ends, undoing what is uncommitted.
     void CapturaEncerramento();
+    // A database without the Vantora's tables is let go at once, with the reason.
+    void RecusaBancoSemAsTabelas();
     void PedidoDeEncerramento();
     // The run stops at its next record and undoes its transaction; nobody is left to
     // answer its messages.
