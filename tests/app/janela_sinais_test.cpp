@@ -61,7 +61,8 @@ protected:
         const teste::Resultado r = teste::Roda({"gfix", "-v", "-full", "-user", db::kUsuarioSysdba,
                                                 "-password", db::kSenhaSysdba, banco});
         EXPECT_EQ(r.status, 0) << r.saida;
-        EXPECT_THAT(r.saida, Not(HasSubstr("errors"))) << r.saida;
+        // After a kill, the summary of validation errors lists page warnings only.
+        EXPECT_FALSE(std::regex_search(r.saida, std::regex("Number of [^\n]* errors"))) << r.saida;
         if (semAvisos) {
             EXPECT_THAT(r.saida, Not(HasSubstr("warnings"))) << r.saida;
         }
