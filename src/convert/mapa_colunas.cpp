@@ -7,7 +7,6 @@
 
 #include "base/colunas.h"
 #include "base/regional.h"
-#include "convert/limpeza.h"
 
 namespace conversor::convert {
 
@@ -292,14 +291,18 @@ std::string RecusaValor(const ColunaLida& c, const std::string& valor) {
                    : dito + " não é uma data, e " + coluna +
                          " espera uma data (por exemplo =01/02/2024).";
     }
-    // S, Sim or 1 would store N in every row without a word.
-    if (c.conteudo == Conteudo::Logico && !Verdadeiro(valor) && !MesmaPalavra(valor, "FALSO") &&
+    // S, Sim or 1 would store N in every row without a word. What gives S is what
+    // Verdadeiro reads as true.
+    if (c.conteudo == Conteudo::Logico && !MesmaPalavra(valor, "VERDADEIRO") &&
+        !MesmaPalavra(valor, "TRUE") && !MesmaPalavra(valor, "FALSO") &&
         !MesmaPalavra(valor, "FALSE"))
         return dito + " não vale para " + coluna +
                ": use =VERDADEIRO (S em todas as linhas) ou =FALSO (N).";
     constexpr size_t kMaiorCelula = 100;  // what the staging table keeps of a cell
     size_t tamanho = valor.size();
-    if (c.conteudo == Conteudo::Digitos) tamanho = SomenteNumeros(valor).size();
+    if (c.conteudo == Conteudo::Digitos)
+        tamanho = static_cast<size_t>(
+            std::count_if(valor.begin(), valor.end(), [](char d) { return d >= '0' && d <= '9'; }));
     const size_t largura =
         c.largura > 0 && *c.campo ? static_cast<size_t>(c.largura) : kMaiorCelula;
     if (tamanho > largura)

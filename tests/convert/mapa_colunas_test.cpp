@@ -536,7 +536,9 @@ TEST(MapaDeColunas, PropostaMarcaAsColunasQueCadaLinhaPrecisaTer) {
         }
         EXPECT_EQ(marcadas, 1);
         // The marks are comments: the proposal reads back as a map (with a column).
-        if (!p.ligadas.empty()) EXPECT_NO_THROW(LeMapa(texto, l, "m.csv"));
+        if (!p.ligadas.empty()) {
+            EXPECT_NO_THROW(LeMapa(texto, l, "m.csv"));
+        }
     }
 }
 
