@@ -93,7 +93,10 @@ bool ExecucaoConversao::PreparaPlanilha(const PedidoConversao& pedido,
         mapa_ = ResolveMapa(pedido);
         intake::RecorteCarga recorte;
         recorte.primeiraLinha = pedido.primeiraLinha;
-        if (mapa_) recorte.origem = mapa_->origem;
+        if (mapa_) {
+            recorte.origem = mapa_->origem;
+            recorte.constantes = mapa_->constantes;
+        }
         CarregaTabelaTemp(ultimaLinha, recorte);
         linhasEmBranco_ =
             convert::FaixasEmBranco(cdsTabelaTemp_, convert::Descricao(pedido.tipo).Leiaute());

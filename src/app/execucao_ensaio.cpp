@@ -37,7 +37,10 @@ void ExecucaoConversao::Ensaia(const PedidoConversao& pedido, ResultadoConversao
     // The pass over the rows is the conversion itself when it may be kept.
     const char* const legenda = confirma ? tipo.fase : convert::kLegendaEnsaio;
     progresso_.Legenda(convert::kLegendaEnsaio);
-    convert::ConfereLeiaute(tipo.Leiaute(), cdsTabelaTemp_, ensaio, progresso_);
+    // A column every row needs, empty in all of them, is said once; the rows are not
+    // converted only to fail on it one by one.
+    const bool convertivel = convert::ConfereLeiaute(tipo.Leiaute(), cdsTabelaTemp_, ensaio,
+                                                     progresso_, mapa_.has_value());
     // Rows the user left out of the run that still hold data.
     if (!pedido.ateUltimaLinhaDaAba && pedido.ultimaLinha) {
         try {
@@ -75,7 +78,7 @@ void ExecucaoConversao::Ensaia(const PedidoConversao& pedido, ResultadoConversao
     // Rolled back on every way out but the commit below: a failure, a stop asked, the
     // user saying no, the program killed (the database then undoes it itself).
     db::GuardaTransacao transacao(dbVantora_);
-    {
+    if (convertivel) {
         // No commit of the kind's mapping ends the transaction meanwhile.
         const db::EnsaioNaConexao modo(dbVantora_);
         try {

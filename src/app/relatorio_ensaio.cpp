@@ -2,9 +2,11 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <unordered_map>
 
 #include "base/regional.h"
 
@@ -113,14 +115,66 @@ std::string DescreveLinhasEmBranco(const std::vector<convert::FaixaLinhas>& faix
            " (" + convert::DescreveFaixas(faixas, 5) + ")";
 }
 
-std::string DescreveProblema(const convert::Problema& p) {
-    std::string r = p.linha > 0 ? "linha " + std::to_string(p.linha) : std::string("planilha");
+namespace {
+
+// Where and why, after the row: ", coluna BL (64), '12abc': motivo".
+std::string LugarEMotivo(const convert::Problema& p) {
+    std::string r;
     if (!p.origem.empty())
         r += ", " + p.origem;
     else if (p.coluna > 0)
         r += ", coluna " + p.letra + " (" + std::to_string(p.coluna) + ")";
     if (!p.texto.empty()) r += ", '" + p.texto + "'";
     return r + ": " + p.motivo;
+}
+
+// The rows shown before "e mais".
+constexpr size_t kLinhasDoGrupo = 3;
+
+}  // namespace
+
+std::string DescreveProblema(const convert::Problema& p) {
+    return (p.linha > 0 ? "linha " + std::to_string(p.linha) : std::string("planilha")) +
+           LugarEMotivo(p);
+}
+
+std::vector<GrupoDeProblemas> AgrupaProblemas(const std::vector<convert::Problema>& problemas) {
+    std::vector<GrupoDeProblemas> grupos;
+    std::unordered_map<std::string, size_t> indice;
+    for (const convert::Problema& p : problemas) {
+        if (p.linha <= 0) {
+            grupos.push_back({&p, {p.linha}});
+            continue;
+        }
+        // The fields apart by a character no text of the list holds.
+        std::string chave = std::to_string(p.coluna) + '\0' + p.letra + '\0' + p.origem + '\0' +
+                            p.texto + '\0' + p.motivo + '\0' +
+                            std::to_string(static_cast<int>(p.genero));
+        const auto [onde, novo] = indice.emplace(std::move(chave), grupos.size());
+        if (novo)
+            grupos.push_back({&p, {p.linha}});
+        else
+            grupos[onde->second].linhas.push_back(p.linha);
+    }
+    return grupos;
+}
+
+std::string DescreveLinhas(const GrupoDeProblemas& grupo) {
+    const std::vector<long long>& linhas = grupo.linhas;
+    std::string r;
+    const size_t mostradas = std::min(linhas.size(), kLinhasDoGrupo);
+    for (size_t i = 0; i < mostradas; ++i) {
+        if (i > 0) r += i + 1 == linhas.size() ? " e " : ", ";
+        r += std::to_string(linhas[i]);
+    }
+    if (linhas.size() > mostradas) r += " e mais " + std::to_string(linhas.size() - mostradas);
+    return r;
+}
+
+std::string DescreveGrupo(const GrupoDeProblemas& grupo) {
+    if (grupo.linhas.size() == 1) return DescreveProblema(*grupo.primeiro);
+    return "linhas " + DescreveLinhas(grupo) + LugarEMotivo(*grupo.primeiro) + " (" +
+           std::to_string(grupo.linhas.size()) + " linhas)";
 }
 
 }  // namespace conversor::app

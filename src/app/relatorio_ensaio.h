@@ -33,4 +33,23 @@ std::string DescreveLinhasEmBranco(const std::vector<convert::FaixaLinhas>& faix
 // "linha 15, coluna BL (64), '12abc': motivo". Windows-1252.
 std::string DescreveProblema(const convert::Problema& problema);
 
+// Problems of one column and one cause (the same column, text and reason) in a list:
+// the terminal and the message box show each group on one line, however many rows it
+// covers, while the report keeps a row per problem. A problem of the sheet as a whole
+// is a group of its own.
+struct GrupoDeProblemas {
+    const convert::Problema* primeiro;
+    std::vector<long long> linhas;  // the sheet rows, in the list's order
+};
+
+// The groups in the order their first problems come.
+std::vector<GrupoDeProblemas> AgrupaProblemas(const std::vector<convert::Problema>& problemas);
+
+// The rows of a group as a person reads them: "3", "3, 4 e 5", "3, 4, 5 e mais 612".
+std::string DescreveLinhas(const GrupoDeProblemas& grupo);
+
+// A group on one line: for one problem, DescreveProblema; for more, "linhas 3, 4, 5 e
+// mais 612, coluna BL (64): motivo (615 linhas)". Windows-1252.
+std::string DescreveGrupo(const GrupoDeProblemas& grupo);
+
 }  // namespace conversor::app

@@ -5,6 +5,7 @@
 
 #include "base/regional.h"
 #include "convert/limpeza.h"
+#include "convert/percurso.h"
 #include "intake/excel.h"
 
 namespace conversor::convert {
@@ -12,10 +13,23 @@ namespace conversor::convert {
 namespace {
 
 // The field each kind's records are keyed by, where the sheet gives it.
-bool Chave(const ColunaLida& c) {
-    const std::string_view campo = c.campo;
-    return campo == "CLIENTE.CODCLIENTE" || campo == "FORNECE.CODFORNEC" ||
-           campo == "VENDEND.CODVENDEDOR" || campo == "TRANSPT.CODTRANSPT";
+bool Chave(const ColunaLida& c) { return c.exigencia == Exigencia::Unica; }
+
+// Why no row can be written when the column is empty in every one of them; through a
+// map the fix is in the map, otherwise in the sheet.
+std::string VaziaEmTodas(const ColunaLida& c, bool comMapa) {
+    const std::string coluna = comMapa
+                                   ? "A coluna " + std::to_string(c.coluna) + " " + c.nome
+                                   : "A coluna " + intake::TDMCotrolaExcel::LetraColuna(c.coluna) +
+                                         " (" + std::to_string(c.coluna) + ") " + c.nome;
+    if (c.exigencia == Exigencia::Unica)
+        return coluna + (comMapa ? " fica" : " está") +
+               " vazia em todas as linhas, e cada linha precisa de um código próprio: " +
+               (comMapa ? "ligue-a no mapa à coluna dos códigos." : "preencha-a com os códigos.");
+    return coluna + (comMapa ? " fica vazia em todas as linhas: dê-lhe uma coluna ou um valor no "
+                               "mapa."
+                             : " está vazia em todas as linhas e não pode ficar vazia: "
+                               "preencha-a.");
 }
 
 bool NumeroFiscal(const ColunaLida& c) {
@@ -121,10 +135,10 @@ bool CnpjValido(std::string_view d) {
     return true;
 }
 
-void ConfereLeiaute(const LeiauteTipo& leiaute, intake::TTabelaTemp& tabela, Ensaio& ensaio,
-                    intake::Progresso& progresso) {
+bool ConfereLeiaute(const LeiauteTipo& leiaute, intake::TTabelaTemp& tabela, Ensaio& ensaio,
+                    intake::Progresso& progresso, bool comMapa) {
     // A run with no rows is refused before its rehearsal.
-    if (tabela.RecordCount() == 0) return;
+    if (tabela.RecordCount() == 0) return true;
     const int colunas = tabela.Colunas();
     const auto Celula = [&](int coluna) {
         return coluna >= 1 && coluna <= colunas ? tabela.TextoVista(coluna) : std::string_view();
@@ -153,6 +167,14 @@ void ConfereLeiaute(const LeiauteTipo& leiaute, intake::TTabelaTemp& tabela, Ens
         if (std::string_view(c.campo) == "PRODUTO.ATIVO") ativo = &c;
     bool ativoPreenchido = false;
 
+    // The columns a row cannot do without, and whether any row that is no blank one
+    // fills them. A sheet narrower than the layout is refused by the walk itself.
+    std::vector<std::pair<const ColunaLida*, bool>> exigidas;
+    if (colunas >= leiaute.UltimaColuna())
+        for (const ColunaLida& c : leiaute.colunas)
+            if (c.exigencia != Exigencia::Nenhuma) exigidas.emplace_back(&c, false);
+    long long registros = 0;
+
     std::map<std::string, long long> codigos;
     // A large sheet takes a while: the gauge follows.
     progresso.Posicao(0);
@@ -160,6 +182,11 @@ void ConfereLeiaute(const LeiauteTipo& leiaute, intake::TTabelaTemp& tabela, Ens
     for (tabela.First(); !tabela.Eof(); tabela.Next(), progresso.Avanca()) {
         const long long linha = tabela.LinhaDaPlanilha();
         if (ativo && !ativoPreenchido) ativoPreenchido = !Apara(Celula(ativo->coluna)).empty();
+        if (!exigidas.empty() && !RegistroEmBranco(tabela, leiaute)) {
+            ++registros;
+            for (auto& [c, preenchida] : exigidas)
+                preenchida = preenchida || !EmBranco(Celula(c->coluna));
+        }
         for (const ColunaLida& c : leiaute.colunas) {
             if (c.coluna > colunas) continue;
             if (c.soSeVazia && !Apara(Celula(c.soSeVazia)).empty()) continue;
@@ -200,7 +227,16 @@ void ConfereLeiaute(const LeiauteTipo& leiaute, intake::TTabelaTemp& tabela, Ens
                         "A coluna ATIVO está vazia em todas as linhas: todos os produtos serão "
                         "gravados inativos (N). Para gravá-los ativos, ponha VERDADEIRO (ou "
                         "TRUE) nessa coluna."));
+    // One cause for every row instead of a failure per row: a number read from an
+    // empty cell in each, or the same empty code in each but the first.
+    bool convertivel = true;
+    for (const auto& [c, preenchida] : exigidas) {
+        if (preenchida || registros < (c->exigencia == Exigencia::Unica ? 2 : 1)) continue;
+        ensaio.Falha(Na(0, c->coluna, "", GeneroAviso::Outro, VaziaEmTodas(*c, comMapa)));
+        convertivel = false;
+    }
     tabela.First();
+    return convertivel;
 }
 
 }  // namespace conversor::convert

@@ -15,6 +15,16 @@ ColunaLida Coluna(int coluna, const char* campo, int largura, Conteudo conteudo,
     return {coluna, campo, largura, conteudo, std::move(regra), tambem, soSeVazia};
 }
 
+// A column every row must fill, or fill with a code of its own.
+ColunaLida Preenchida(ColunaLida c) {
+    c.exigencia = Exigencia::Preenchida;
+    return c;
+}
+ColunaLida Unica(ColunaLida c) {
+    c.exigencia = Exigencia::Unica;
+    return c;
+}
+
 // Another column as a person finds it in the sheet: "AY (51)".
 std::string Col(int coluna) { return LetraColuna(coluna) + " (" + std::to_string(coluna) + ")"; }
 
@@ -56,8 +66,8 @@ std::vector<LeiauteTipo> MontaLeiautes() {
                     "texto; mais longo que 10 faz a conversão falhar"),
              Coluna(55, "CADFABR.DESCRICAO", 30, C::Texto,
                     "procura ou cria o fabricante; o código vai para PRODUTO.CODFABRIC"),
-             Coluna(64, "PRODUTO.PERC_IVA", 0, C::Numero,
-                    "número com vírgula; não pode ficar vazia", "PRODUTO.LUCRO"),
+             Preenchida(Coluna(64, "PRODUTO.PERC_IVA", 0, C::Numero,
+                               "número com vírgula; não pode ficar vazia", "PRODUTO.LUCRO")),
              Coluna(66, "PRODUTO.DESCRICAO", 50, C::Texto, "texto; as aspas duplas saem"),
              Coluna(81, "PRODUTODETALHE.ALIQCOFINS", 0, C::Numero, kNumeroOuZero),
              Coluna(85, "PRODUTO.CAMPOLIVRE3", 50, C::Texto, kTexto),
@@ -90,7 +100,7 @@ std::vector<LeiauteTipo> MontaLeiautes() {
              Coluna(10, "CLIENTE.CGCCPF", 18, C::Digitos,
                     "CNPJ ou CPF: só os dígitos; mais de 11 é pessoa jurídica"),
              Coluna(15, "CIDADES.CIDADE", 30, C::Texto, Cidade(51, "CLIENTE.CODCIDADE")),
-             Coluna(18, "CLIENTE.CODCLIENTE", 8, C::Codigo, Zeros(8), "COMPCLIE.CODCLIENTE"),
+             Unica(Coluna(18, "CLIENTE.CODCLIENTE", 8, C::Codigo, Zeros(8), "COMPCLIE.CODCLIENTE")),
              Coluna(21, "COMPCLIE.COMPLEMENTONFE", 60, C::Texto, "complemento do endereço"),
              Coluna(25, "CLIENTE.CONTATO", 50, C::Texto, kTexto),
              Coluna(28, "CLIENTE.CGCCPF", 18, C::Digitos, "CNPJ ou CPF: só os dígitos", nullptr,
@@ -140,7 +150,7 @@ std::vector<LeiauteTipo> MontaLeiautes() {
                     "complemento, depois da rua da coluna " + Col(36) + " e de um espaço"),
              Coluna(28, "FORNECE.ESTADO", 2, C::Sigla, "estado (UF), como escrito"),
              Coluna(29, "FORNECE.FAX", 15, C::Digitos, Telefone(8)),
-             Coluna(30, "FORNECE.CODFORNEC", 6, C::Codigo, Zeros(6)),
+             Unica(Coluna(30, "FORNECE.CODFORNEC", 6, C::Codigo, Zeros(6))),
              Coluna(33, "FORNECE.INSCEST", 15, C::Digitos,
                     "inscrição estadual: só os dígitos ou ISENTO"),
              Coluna(36, "FORNECE.ENDERECO", 50, C::Texto,
@@ -162,7 +172,7 @@ std::vector<LeiauteTipo> MontaLeiautes() {
              Coluna(27, "VENDEND.ESTADO", 2, C::Sigla, "estado (UF), como escrito"),
              Coluna(40, "VENDEND.NOME", 40, C::Texto, kTexto),
              Coluna(54, "VENDEND.TELEFONE", 16, C::Digitos, Telefone(10)),
-             Coluna(57, "VENDEND.CODVENDEDOR", 4, C::Codigo, Zeros(4)),
+             Unica(Coluna(57, "VENDEND.CODVENDEDOR", 4, C::Codigo, Zeros(4))),
          }},
         {"transportadoras",
          "Transportadoras",
@@ -186,7 +196,7 @@ std::vector<LeiauteTipo> MontaLeiautes() {
              Coluna(21, "TRANSPT.ENDERECO", 50, C::Texto,
                     "complemento, depois do número da coluna " + Col(13) + " e de um espaço"),
              Coluna(26, "TRANSPT.FONE", 16, C::Digitos, Telefone(6)),
-             Coluna(27, "TRANSPT.CODTRANSPT", 4, C::Codigo, Zeros(4)),
+             Unica(Coluna(27, "TRANSPT.CODTRANSPT", 4, C::Codigo, Zeros(4))),
          }},
     };
 }

@@ -22,6 +22,13 @@ enum class Conteudo {
     Logico,   // VERDADEIRO or FALSO
 };
 
+// What a row needs of a column for its record to be written at all.
+enum class Exigencia {
+    Nenhuma,
+    Preenchida,  // empty, the row fails: a number the mapping reads with no default
+    Unica,       // the record's code: a value met in an earlier row makes the row fail
+};
+
 // One sheet column that a kind reads.
 struct ColunaLida {
     int coluna;         // the sheet column's number, A = 1
@@ -35,6 +42,7 @@ struct ColunaLida {
     // column ("DESCRICAO"), or a name of its own where two columns feed one field or
     // the column feeds none ("CPF", "FABRICANTE").
     std::string nome = {};
+    Exigencia exigencia = Exigencia::Nenhuma;
 };
 
 struct LeiauteTipo {

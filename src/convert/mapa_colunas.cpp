@@ -1,5 +1,6 @@
 #include "convert/mapa_colunas.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <utility>
@@ -238,6 +239,79 @@ std::string NumaLinha(std::string_view titulo) {
 
 std::string Nomeada(const ColunaLida& c) { return std::to_string(c.coluna) + " " + c.nome; }
 
+// What a column left out of a map needs, in a few words.
+const char* Necessidade(const ColunaLida& c) {
+    return c.exigencia == Exigencia::Unica ? "um código diferente em cada linha"
+                                           : "não pode ficar vazia";
+}
+
+// A value the column takes, for a map line a person copies.
+std::string Exemplo(const ColunaLida& c) {
+    switch (c.conteudo) {
+        case Conteudo::Numero:
+            return "0";
+        case Conteudo::Data:
+            return "01/01/2024";
+        case Conteudo::Logico:
+            return "VERDADEIRO";
+        default:
+            return "...";
+    }
+}
+
+// The same letters, case aside.
+bool MesmaPalavra(std::string_view texto, std::string_view palavra) {
+    if (texto.size() != palavra.size()) return false;
+    for (size_t i = 0; i < texto.size(); ++i)
+        if ((texto[i] >= 'a' && texto[i] <= 'z' ? char(texto[i] - 'a' + 'A') : texto[i]) !=
+            palavra[i])
+            return false;
+    return true;
+}
+
+// Why a value a map gives every row cannot go to the column; empty when it can. The
+// value goes where a cell would, so what the cell's rule would refuse or cut, or read
+// as something else than written, is refused here, once, instead of in every row.
+std::string RecusaValor(const ColunaLida& c, const std::string& valor) {
+    const std::string coluna = "a coluna " + Nomeada(c);
+    if (valor.empty())
+        return "falta o valor depois do '=' (por exemplo " + c.nome + ";=" + Exemplo(c) + ").";
+    if (c.exigencia == Exigencia::Unica)
+        return coluna +
+               " é o código de cada registro e precisa de um valor diferente em cada linha: "
+               "ligue-a a uma coluna da planilha, não a um valor.";
+    const std::string dito = "'" + Trecho(valor) + "'";
+    try {
+        if (c.conteudo == Conteudo::Numero) TextoParaNumero(valor);
+        if (c.conteudo == Conteudo::Data) TextoParaData(valor);
+    } catch (const ErroConversao&) {
+        return c.conteudo == Conteudo::Numero
+                   ? dito + " não é um número, e " + coluna +
+                         " espera um número com vírgula (por exemplo =0 ou =12,5)."
+                   : dito + " não é uma data, e " + coluna +
+                         " espera uma data (por exemplo =01/02/2024).";
+    }
+    // S, Sim or 1 would store N in every row without a word. What gives S is what
+    // Verdadeiro reads as true.
+    if (c.conteudo == Conteudo::Logico && !MesmaPalavra(valor, "VERDADEIRO") &&
+        !MesmaPalavra(valor, "TRUE") && !MesmaPalavra(valor, "FALSO") &&
+        !MesmaPalavra(valor, "FALSE"))
+        return dito + " não vale para " + coluna +
+               ": use =VERDADEIRO (S em todas as linhas) ou =FALSO (N).";
+    constexpr size_t kMaiorCelula = 100;  // what the staging table keeps of a cell
+    size_t tamanho = valor.size();
+    if (c.conteudo == Conteudo::Digitos)
+        tamanho = static_cast<size_t>(
+            std::count_if(valor.begin(), valor.end(), [](char d) { return d >= '0' && d <= '9'; }));
+    const size_t largura =
+        c.largura > 0 && *c.campo ? static_cast<size_t>(c.largura) : kMaiorCelula;
+    if (tamanho > largura)
+        return dito + " tem " + std::to_string(tamanho) +
+               (c.conteudo == Conteudo::Digitos ? " dígitos" : " caracteres") + ", e " + coluna +
+               " guarda só " + std::to_string(largura) + ".";
+    return {};
+}
+
 // A sheet column for a map line: its heading when that heading is one of a kind in the
 // row, otherwise its letters; quoted when it holds what a line would split on.
 std::string ColunaParaMapa(const TitulosPlanilha& titulos, int coluna) {
@@ -441,9 +515,19 @@ MapaColunas LeMapa(std::string_view conteudo, const LeiauteTipo& leiaute,
                                     "a coluna " + Nomeada(*coluna) +
                                         " do leiaute já foi ligada na linha " +
                                         std::to_string(onde->second) + "."));
-        mapa.ligacoes.push_back({n, coluna->coluna, daPlanilha});
+        LigacaoMapa ligacao{n, coluna->coluna, daPlanilha};
+        if (daPlanilha[0] == '=') {
+            ligacao.constante = true;
+            ligacao.valor = Apara(std::string_view(daPlanilha).substr(1));
+            ligacao.planilha.clear();
+            if (const std::string motivo = RecusaValor(*coluna, ligacao.valor); !motivo.empty())
+                throw ErroMapa(Mensagem(arquivo, n, motivo));
+        }
+        mapa.ligacoes.push_back(std::move(ligacao));
     }
-    if (mapa.ligacoes.empty())
+    // Values alone would give every row the same record, blank rows included.
+    if (std::none_of(mapa.ligacoes.begin(), mapa.ligacoes.end(),
+                     [](const LigacaoMapa& l) { return !l.constante; }))
         throw ErroMapa("O mapa de colunas '" + CaminhoParaMensagem(arquivo) +
                        "' não liga nenhuma coluna (cada linha: coluna do leiaute;coluna da "
                        "planilha).");
@@ -475,7 +559,12 @@ MapaResolvido ResolveMapa(const MapaColunas& mapa, const LeiauteTipo& leiaute,
                           TitulosPlanilha titulos, int ultimaColuna) {
     MapaResolvido resolvido;
     resolvido.origem.assign(static_cast<size_t>(leiaute.UltimaColuna()), 0);
+    resolvido.constantes.assign(resolvido.origem.size(), std::string());
     for (const LigacaoMapa& l : mapa.ligacoes) {
+        if (l.constante) {
+            resolvido.constantes[static_cast<size_t>(l.coluna - 1)] = l.valor;
+            continue;
+        }
         const std::string chave = ChaveDeTitulo(l.planilha);
         std::vector<int> comTitulo;
         for (size_t k = 0; k < titulos.textos.size(); ++k)
@@ -517,7 +606,12 @@ std::string MapaResolvido::Descreve(const LeiauteTipo& leiaute, int coluna) cons
     if (lida) r += " " + lida->nome;
     const int daPlanilha =
         coluna >= 1 && static_cast<size_t>(coluna) <= origem.size() ? origem[coluna - 1] : 0;
-    if (daPlanilha == 0) return r + ", que o mapa deixa vazia";
+    if (daPlanilha == 0) {
+        const size_t k = static_cast<size_t>(coluna - 1);
+        if (coluna >= 1 && k < constantes.size() && !constantes[k].empty())
+            return r + ", com o valor '" + NumaLinha(constantes[k]) + "' do mapa";
+        return r + ", que o mapa deixa vazia";
+    }
     r += ", da coluna " + LetraColuna(daPlanilha);
     if (static_cast<size_t>(daPlanilha) <= titulos.textos.size()) {
         const std::string titulo = Apara(titulos.textos[daPlanilha - 1]);
@@ -557,13 +651,33 @@ std::string TextoDoMapa(const PropostaMapa& proposta, const LeiauteTipo& leiaute
     t += "# Títulos na linha " + std::to_string(titulos.linha) +
          ": converta com --primeira-linha " + std::to_string(titulos.linha + 1) + ".\n";
     t += "# Cada linha: coluna do leiaute (número ou nome);coluna da planilha (letra ou\n"
-         "# título). As colunas do leiaute fora do mapa ficam vazias.\n";
+         "# título), ou =valor para o mesmo valor em todas as linhas (PERC_IVA;=0). As\n"
+         "# colunas do leiaute fora do mapa ficam vazias.\n";
     std::map<int, int> ligadas;
     for (const PropostaMapa::Ligada& l : proposta.ligadas) {
         ligadas.emplace(l.coluna, l.colunaPlanilha);
         t += ColunaDoLeiaute(leiaute, l.coluna)->nome + ";" +
              ColunaParaMapa(titulos, l.colunaPlanilha) + "\n";
     }
+    // What would make every row fail, marked where a person finishing the map looks.
+    std::string exigidas;
+    for (const ColunaLida& c : leiaute.colunas) {
+        if (c.exigencia == Exigencia::Nenhuma) continue;
+        exigidas += "#   " + Nomeada(c) + " (" + Necessidade(c) + "): ";
+        if (const auto l = ligadas.find(c.coluna); l != ligadas.end()) {
+            exigidas += "ligada à coluna " + LetraColuna(l->second);
+            const std::string titulo =
+                NumaLinha(titulos.textos[static_cast<size_t>(l->second - 1)]);
+            if (!titulo.empty()) exigidas += " '" + titulo + "'";
+        } else if (c.exigencia == Exigencia::Unica) {
+            exigidas += "FORA DO MAPA; ligue-a à coluna dos códigos";
+        } else {
+            exigidas +=
+                "FORA DO MAPA; ligue-a a uma coluna ou dê um valor: " + c.nome + ";=" + Exemplo(c);
+        }
+        exigidas += "\n";
+    }
+    if (!exigidas.empty()) t += "#\n# Colunas que cada linha precisa ter preenchidas:\n" + exigidas;
     if (!proposta.semLugar.empty()) {
         t += "#\n# Títulos sem lugar no leiaute (ligue-os à mão, se for o caso):\n";
         for (const PropostaMapa::Sobra& s : proposta.semLugar) {
@@ -581,6 +695,21 @@ std::string TextoDoMapa(const PropostaMapa& proposta, const LeiauteTipo& leiaute
     }
     if (!fora.empty()) t += "#\n# Colunas do leiaute fora do mapa (ficam vazias):\n" + fora;
     return t;
+}
+
+std::string ExigidaForaDoMapa(const ColunaLida& c) {
+    const std::string coluna = "A coluna " + Nomeada(c);
+    if (c.exigencia == Exigencia::Unica)
+        return coluna +
+               " precisa de um código diferente em cada linha e ficou fora do mapa: todas as "
+               "linhas teriam o mesmo código, e só a primeira seria gravada. Ligue-a à coluna "
+               "da planilha que tem os códigos.";
+    if (c.exigencia == Exigencia::Preenchida)
+        return coluna +
+               " não pode ficar vazia e ficou fora do mapa: cada linha falharia. Ligue-a a uma "
+               "coluna da planilha ou dê-lhe um valor no mapa (" +
+               c.nome + ";=" + Exemplo(c) + ").";
+    return {};
 }
 
 }  // namespace conversor::convert

@@ -3,7 +3,8 @@
 // start below title rows. The map is a small text file a person can read and finish
 // by hand, one line per layout column, "layout column;sheet column": the layout
 // column by number (66) or by its map name (DESCRICAO), the sheet column by letter (C)
-// or by its heading ("Descrição"). `conversor mapa` proposes one from the headings.
+// or by its heading ("Descrição"), or "=" and a value every row gets instead
+// ("PERC_IVA;=0"). `conversor mapa` proposes one from the headings.
 // Texts are Windows-1252.
 #pragma once
 
@@ -27,6 +28,9 @@ struct LigacaoMapa {
     int linha = 0;         // the map file's line, counted from 1
     int coluna = 0;        // the layout column it feeds
     std::string planilha;  // the sheet column as written: letters or a heading
+    // "=0" gives every row the value 0 instead of a sheet column; `planilha` is then empty.
+    bool constante = false;
+    std::string valor = {};
 };
 
 struct MapaColunas {
@@ -38,8 +42,10 @@ struct MapaColunas {
 // order mark, or Windows-1252 (what is not UTF-8 is taken as such). Blank lines and
 // lines starting with '#' are skipped; a field may be quoted as in any CSV. Raises
 // ErroMapa naming the line for a line that is no "layout column;sheet column", a
-// layout column the kind does not read, a layout column given twice, and for a map
-// that feeds no column at all.
+// layout column the kind does not read, a layout column given twice, a value the
+// column cannot take (not a number where a number is read, wider than the field, any
+// value for a record's code, which must differ from row to row), and for a map that
+// feeds no column from the sheet.
 MapaColunas LeMapa(std::string_view conteudo, const LeiauteTipo& leiaute,
                    const std::string& arquivo);
 
@@ -57,11 +63,15 @@ struct MapaResolvido {
     // Per staging column, 1 to the layout's last column (index 0 is column 1): the
     // sheet column that feeds it, 0 when the map leaves it out.
     std::vector<int> origem;
+    // Per staging column likewise: the value the map gives it in every row; empty
+    // where it gives none.
+    std::vector<std::string> constantes;
     TitulosPlanilha titulos;
 
     // A layout column as a person looks for it in both places: "coluna 66 DESCRICAO,
     // da coluna C 'Descrição' da planilha"; "coluna 64 PERC_IVA, que o mapa deixa
-    // vazia" for one the map leaves out.
+    // vazia" for one the map leaves out, "coluna 64 PERC_IVA, com o valor '0' do
+    // mapa" for one it gives a value.
     std::string Descreve(const LeiauteTipo& leiaute, int coluna) const;
 };
 
@@ -83,6 +93,11 @@ std::string ChaveDeTitulo(std::string_view titulo);
 // ("Preço Venda (R$)"), and two names joined by a slash name a column when both name
 // it ("Nome/Razão Social"); "Cidade/UF" names none.
 const ColunaLida* ColunaDoTitulo(const LeiauteTipo& leiaute, std::string_view titulo);
+
+// What `conversor mapa` says of a column the kind needs filled, or filled with a code
+// of each row's own, that its proposal left out: "A coluna 64 PERC_IVA não pode ficar
+// vazia e ficou fora do mapa: ...". Empty for a column that may stay empty.
+std::string ExigidaForaDoMapa(const ColunaLida& coluna);
 
 // The usual names of a layout column, as the matching lists them.
 std::vector<std::string> TitulosUsuais(const LeiauteTipo& leiaute, const ColunaLida& coluna);
@@ -110,8 +125,9 @@ PropostaMapa PropoeMapa(const LeiauteTipo& leiaute, const TitulosPlanilha& titul
 
 // The proposal as a map file: comments saying where it came from and which
 // --primeira-linha to convert with, one line per column placed (the sheet column by
-// its heading, or by letter where headings repeat), then the headings left unplaced
-// and the layout columns left out, as comments.
+// its heading, or by letter where headings repeat), then, as comments, the columns
+// the kind needs filled or unique and where each went, the headings left unplaced and
+// the layout columns left out.
 std::string TextoDoMapa(const PropostaMapa& proposta, const LeiauteTipo& leiaute,
                         const TitulosPlanilha& titulos, const std::string& planilha, int aba);
 

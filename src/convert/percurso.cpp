@@ -156,7 +156,8 @@ bool EmBranco(std::string_view texto) {
 bool RegistroEmBranco(const intake::TTabelaTemp& tabela, const LeiauteTipo& leiaute) {
     const int colunas = tabela.Colunas();
     for (const ColunaLida& c : leiaute.colunas)
-        if (c.coluna <= colunas && !EmBranco(tabela.TextoVista(c.coluna))) return false;
+        if (c.coluna <= colunas && !tabela.Fixa(c.coluna) && !EmBranco(tabela.TextoVista(c.coluna)))
+            return false;
     return true;
 }
 

@@ -50,7 +50,8 @@ inline constexpr const char* kLegendaEnsaio = "Conferindo a planilha, aguarde!";
 bool EmBranco(std::string_view texto);
 
 // The current record holds nothing in any column the kind reads: it is no record, and
-// the walk skips it (a product's code stays its row's number all the same).
+// the walk skips it (a product's code stays its row's number all the same). A value
+// the map gives every row is not the sheet's and does not count.
 bool RegistroEmBranco(const intake::TTabelaTemp& tabela, const LeiauteTipo& leiaute);
 
 // Sheet rows from `primeira` to `ultima`, both included.

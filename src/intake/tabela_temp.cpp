@@ -28,6 +28,7 @@ void TTabelaTemp::Libera() {
     colunas_ = 0;
     primeiraLinha_ = 1;
     origem_ = {};
+    constantes_ = {};
     planilha_.reset();
     proprios_ = GradePlanilha();
     registros_ = std::vector<uint32_t>();
@@ -124,8 +125,10 @@ std::string_view TTabelaTemp::TextoVista(int coluna) const {
     if (registro & kProprio)
         return proprios_.Linha(registro & ~kProprio).Procura(coluna).substr(0, kTamanhoCampo);
     if (!origem_.empty()) {
-        coluna = static_cast<size_t>(coluna) <= origem_.size() ? origem_[coluna - 1] : 0;
-        if (coluna == 0) return {};
+        const int daPlanilha =
+            static_cast<size_t>(coluna) <= origem_.size() ? origem_[coluna - 1] : 0;
+        if (daPlanilha == 0) return Fixa(coluna) ? constantes_[coluna - 1] : std::string_view();
+        coluna = daPlanilha;
     }
     return planilha_->Linha(registro).Procura(coluna).substr(0, kTamanhoCampo);
 }
@@ -210,6 +213,8 @@ void CarregaTabelaTemp(TDMCotrolaExcel& excel, TTabelaTemp& tabela, long long ul
     tabela.Recria(n, std::move(planilha));
     tabela.DefinePrimeiraLinha(static_cast<int>(primeira));
     tabela.DefineOrigem(recorte.origem);
+    tabela.DefineConstantes(recorte.origem.empty() ? std::vector<std::string>()
+                                                   : recorte.constantes);
     tabela.Reserva(static_cast<size_t>(std::max(l, 0)));
 
     const std::string deTotal = " de " + Decimal(l);

@@ -83,6 +83,19 @@ public:
     // affected.
     void DefineOrigem(std::vector<int> origem) { origem_ = std::move(origem); }
 
+    // With an origin, the columns that show one text in every record of the sheet
+    // instead of a sheet column: column k shows `constantes[k - 1]` where that is not
+    // empty and the origin gives it no sheet column. A row of the sheet with no cells
+    // still shows nothing, and Fixa tells such columns apart, so that a row is blank
+    // by what the sheet itself holds.
+    void DefineConstantes(std::vector<std::string> constantes) {
+        constantes_ = std::move(constantes);
+    }
+    bool Fixa(int coluna) const {
+        return coluna >= 1 && static_cast<size_t>(coluna) <= constantes_.size() &&
+               !constantes_[static_cast<size_t>(coluna - 1)].empty();
+    }
+
     // Appends the record of sheet row `linha` (empty texts when the row has no
     // cells) and leaves the table on it.
     void AnexaLinhaDaPlanilha(int linha);
@@ -127,6 +140,7 @@ private:
     int colunas_ = 0;
     int primeiraLinha_ = 1;
     std::vector<int> origem_;
+    std::vector<std::string> constantes_;
     std::shared_ptr<const GradePlanilha> planilha_;
     GradePlanilha proprios_;
     // Per record: a row index of planilha_, kProprio plus a row index of
@@ -140,10 +154,12 @@ private:
 
 // What of the sheet a load takes besides its last row: the first row (the rows above
 // it, titles and headings, are left out), and the column map (see
-// TTabelaTemp::DefineOrigem), which also sets the number of columns.
+// TTabelaTemp::DefineOrigem), which also sets the number of columns, with the values
+// it gives instead of sheet columns.
 struct RecorteCarga {
     long long primeiraLinha = 1;
     std::vector<int> origem;
+    std::vector<std::string> constantes;  // see TTabelaTemp::DefineConstantes
 };
 
 // Copies rows 1..ultimaLinha (from recorte.primeiraLinha on) of the driver's current

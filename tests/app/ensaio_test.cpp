@@ -16,6 +16,7 @@
 #include "apoio/banco_teste.h"
 #include "apoio/mensagens_gravadas.h"
 #include "app/execucao.h"
+#include "app/relatorio_ensaio.h"
 #include "convert/conferencia.h"
 #include "db/consulta.h"
 
@@ -513,6 +514,127 @@ TEST(ListasDoEnsaio, GuardamOsPrimeirosDeCadaTipoEContamTodos) {
     EXPECT_EQ(ensaio.avisosPorGenero.Total(), limite + 6);
     ASSERT_EQ(ensaio.avisosPorGenero.generos.size(), 2u);
     EXPECT_EQ(ensaio.avisosPorGenero.generos[0].second, limite + 5);
+}
+
+// A column every row needs, empty in all of them, is one failure of the sheet, and
+// no row is converted to fail on it; empty in some rows only, each of those fails.
+TEST_F(EnsaioTeste, ColunaQueCadaLinhaPrecisaVaziaEmTodasEUmaFalhaSo) {
+    const auto Sem = [](Linha linha, int coluna) {
+        linha.erase(coluna);
+        return linha;
+    };
+    const auto Parceiro = [](int nome) { return Linha{{nome, "Fulano"}}; };
+    struct Caso {
+        const char* nome;
+        TipoRegistro tipo;
+        int colunas;
+        std::vector<Linha> linhas;
+        std::vector<Onde> falhas;
+        const char* motivo;  // of the first failure; "" when the rehearsal passes
+    };
+    const Caso casos[] = {
+        {"produtos sem margem",
+         TipoRegistro::Produtos,
+         132,
+         {Sem(Produto("A"), 64), {}, Sem(Produto("B"), 64), Sem(Produto("C"), 64)},
+         {{0, 64}},
+         "A coluna BL (64) PERC_IVA está vazia em todas as linhas e não pode ficar vazia: "
+         "preencha-a."},
+        {"produtos com a margem de uma linha só",
+         TipoRegistro::Produtos,
+         132,
+         {Sem(Produto("A"), 64), Produto("B"), Sem(Produto("C"), 64)},
+         {{1, 64}, {3, 64}},
+         "'' não é um valor numérico válido"},
+        {"clientes sem código",
+         TipoRegistro::Clientes,
+         130,
+         {Parceiro(108), Parceiro(108)},
+         {{0, 18}},
+         "A coluna R (18) CODCLIENTE está vazia em todas as linhas, e cada linha precisa de um "
+         "código próprio: preencha-a com os códigos."},
+        {"fornecedores sem código",
+         TipoRegistro::Fornecedores,
+         48,
+         {Parceiro(38), Parceiro(38), Parceiro(38)},
+         {{0, 30}},
+         "A coluna AD (30) CODFORNEC"},
+        {"vendedores sem código",
+         TipoRegistro::Vendedores,
+         57,
+         {Parceiro(40), Parceiro(40)},
+         {{0, 57}},
+         "A coluna BE (57) CODVENDEDOR"},
+        {"transportadoras sem código",
+         TipoRegistro::Transportadoras,
+         27,
+         {Parceiro(20), Parceiro(20)},
+         {{0, 27}},
+         "A coluna AA (27) CODTRANSPT"},
+        // One record alone takes the empty code without repeating it.
+        {"um cliente sem código", TipoRegistro::Clientes, 130, {Parceiro(108)}, {}, ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const std::string antes = teste::RetratoDoBanco(Banco(), false);
+        const ResultadoConversao r =
+            Roda(Banco(), c.tipo, Planilha(c.colunas, c.linhas), true, true);
+        EXPECT_THAT(Lugares(r.ensaio.falhas), ElementsAreArray(c.falhas));
+        EXPECT_EQ(r.ensaio.totalFalhas, static_cast<long long>(c.falhas.size()));
+        if (!c.falhas.empty()) {
+            EXPECT_EQ(r.desfecho, DesfechoConversao::Reprovada);
+            EXPECT_THAT(r.ensaio.falhas[0].motivo, HasSubstr(c.motivo));
+        } else {
+            EXPECT_EQ(r.desfecho, DesfechoConversao::Conferida);
+        }
+        EXPECT_EQ(teste::RetratoDoBanco(Banco(), false), antes);
+    }
+}
+
+// Problems of one column and cause are one line with their first rows and count.
+TEST(ListasDoEnsaio, ProblemasDeMesmaColunaEMotivoFicamNumaLinha) {
+    const auto P = [](long long linha, int coluna, const char* texto, const char* motivo) {
+        return convert::Problema{linha, coluna, coluna ? "BL" : "", texto, motivo};
+    };
+    struct Caso {
+        const char* nome;
+        std::vector<convert::Problema> problemas;
+        std::vector<std::string> linhas;  // DescreveGrupo of each group
+    };
+    const char* const vazio = "'' não é um valor numérico válido";
+    std::vector<convert::Problema> muitos;
+    for (long long l = 3; l <= 617; ++l) muitos.push_back(P(l, 64, "", vazio));
+    const Caso casos[] = {
+        {"um só", {P(15, 64, "12abc", "ruim")}, {"linha 15, coluna BL (64), '12abc': ruim"}},
+        {"615 linhas",
+         muitos,
+         {"linhas 3, 4, 5 e mais 612, coluna BL (64): '' não é um valor numérico válido (615 "
+          "linhas)"}},
+        {"duas e três",
+         {P(3, 64, "", vazio), P(8, 64, "", vazio), P(4, 64, "x", "ruim"), P(5, 64, "x", "ruim"),
+          P(9, 64, "x", "ruim")},
+         {"linhas 3 e 8, coluna BL (64): " + std::string(vazio) + " (2 linhas)",
+          "linhas 4, 5 e 9, coluna BL (64), 'x': ruim (3 linhas)"}},
+        // Another column, another text or another reason is another line.
+        {"diferentes",
+         {P(3, 64, "x", "ruim"), P(4, 65, "x", "ruim"), P(5, 64, "y", "ruim"),
+          P(6, 64, "x", "outro")},
+         {"linha 3, coluna BL (64), 'x': ruim", "linha 4, coluna BL (65), 'x': ruim",
+          "linha 5, coluna BL (64), 'y': ruim", "linha 6, coluna BL (64), 'x': outro"}},
+        // The sheet's own problems are never merged.
+        {"da planilha", {P(0, 0, "", "a"), P(0, 0, "", "a")}, {"planilha: a", "planilha: a"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        std::vector<std::string> linhas;
+        long long total = 0;
+        for (const GrupoDeProblemas& g : AgrupaProblemas(c.problemas)) {
+            linhas.push_back(DescreveGrupo(g));
+            total += static_cast<long long>(g.linhas.size());
+        }
+        EXPECT_THAT(linhas, ElementsAreArray(c.linhas));
+        EXPECT_EQ(total, static_cast<long long>(c.problemas.size()));
+    }
 }
 
 TEST(NumerosFiscais, DigitosVerificadores) {

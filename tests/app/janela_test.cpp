@@ -925,7 +925,8 @@ TEST_F(JanelaTeste, ConclusaoDizOQueFoiGravadoEOfereceORelatorio) {
 }
 
 // Eleven carriers, each code repeating the row before's: rows 2 to 12 would stop the
-// run. The message lists ten and counts the rest; the report saved holds them all.
+// run, all for one cause. The message shows it once, with its first rows and count;
+// the report saved holds every row.
 TEST_F(JanelaTeste, EnsaioReprovadoListaOsProblemasEOfereceORelatorio) {
     const std::string planilha = pasta_->Arquivo("repetidas.csv");
     {
@@ -964,9 +965,12 @@ TEST_F(JanelaTeste, EnsaioReprovadoListaOsProblemasEOfereceORelatorio) {
     EXPECT_EQ(dialogos_.mensagens[0].first, Dialogos::Tipo::Erro);
     const QString texto = dialogos_.mensagens[0].second;
     EXPECT_TRUE(texto.contains(Q("Nada foi alterado no banco."))) << texto.toStdString();
-    EXPECT_TRUE(texto.contains(Q("linha 11: "))) << texto.toStdString();
-    EXPECT_FALSE(texto.contains(Q("linha 12: "))) << texto.toStdString();
-    EXPECT_TRUE(texto.contains(Q("e mais 1 problema(s)."))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(Q("\rlinhas 2, 3, 4 e mais 8: Código repetido")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(Q(" (11 linhas)"))) << texto.toStdString();
+    EXPECT_EQ(texto.count(Q("Código repetido")), 1) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(Q("linha 11: "))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(Q("e mais 1 problema(s)."))) << texto.toStdString();
     for (QWidget* w : Entradas()) EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_EQ(teste::RetratoDoBanco(Banco()), antes);
 

@@ -414,5 +414,140 @@ TEST_F(MapaTeste, PlanilhaDeLojaSalvaComoCsvLeVerdadeiroEAvisaAtivoVazio) {
     EXPECT_TRUE(noRelatorio);
 }
 
+// The same shop's sheets without the columns every row needs: products without a
+// margin, clients without a code. `mapa` says so on its error output; `conferir`
+// names the cause once instead of failing every row; the margin and ATIVO given as
+// values in the map, the sheet converts (its blank row still left out). Failures of
+// one cause on many rows are one line on the terminal, every row in the report.
+TEST_F(MapaTeste, ColunasQueCadaLinhaPrecisaTerEValoresFixosNoMapa) {
+    const auto Csv = [&](const std::string& nome, const std::vector<std::string>& linhas) {
+        const std::string arquivo = pasta_.Arquivo(nome);
+        std::ofstream saida(arquivo, std::ios::binary);
+        for (const std::string& linha : linhas) saida << linha << "\r\n";
+        return arquivo;
+    };
+    const auto MapaDe = [&](const std::string& tipo, const std::string& planilha,
+                            const std::string& nome) {
+        const Saida s = Roda("mapa --tipo " + tipo + " --planilha " + planilha);
+        EXPECT_EQ(s.status, 0) << s.err;
+        const std::string mapa = pasta_.Arquivo(nome);
+        std::ofstream(mapa, std::ios::binary) << s.out;
+        return std::make_pair(mapa, s);
+    };
+    const auto Conta = [](const std::string& texto, const std::string& trecho) {
+        size_t n = 0;
+        for (size_t i = texto.find(trecho); i != std::string::npos; i = texto.find(trecho, i + 1))
+            ++n;
+        return n;
+    };
+    const auto Produtos = [&](const char* preco) {
+        const std::string p = preco;
+        return Csv(
+            p == "" ? "produtos.csv" : "produtos-ruins.csv",
+            {"Ferragens Boa Vista Ltda - Cadastro de produtos;;;;;;", ";;;;;;",
+             "Cód.;Descrição do produto;Unid;Preço Venda (R$);NCM;Fabricante;Estoque",
+             "101;Martelo unha 27mm;UN;" + (p.empty() ? "39,90" : p) + ";82052000;TRAMONTINA;15",
+             "102;Chave de fenda 1/4;UN;" + (p.empty() ? "12,50" : p) + ";82054000;GEDORE;200",
+             ";;;;;;", "103;Trena 5 m;PC;" + (p.empty() ? "24,00" : p) + ";90178010;STARRETT;0",
+             "104;Alicate;UN;" + (p.empty() ? "30,00" : p) + ";82032000;GEDORE;5",
+             "105;Serrote;UN;" + (p.empty() ? "50,00" : p) + ";82023100;STARRETT;2"});
+    };
+    const std::string produtos = Produtos("");
+    const auto [mapa, proposta] = MapaDe("produtos", produtos, "mapa-produtos.csv");
+    EXPECT_THAT(proposta.err, HasSubstr(U8("A coluna 64 PERC_IVA não pode ficar vazia e ficou fora "
+                                           "do mapa: cada linha falharia. Ligue-a a uma coluna da "
+                                           "planilha ou dê-lhe um valor no mapa (PERC_IVA;=0).")));
+    EXPECT_THAT(proposta.out,
+                HasSubstr(U8("#   64 PERC_IVA (não pode ficar vazia): FORA DO MAPA")));
+
+    const std::string banco = Copia("loja.fdb");
+    const std::string antes = Retrato(banco, false);
+    const std::string opcoes = " --tipo produtos --primeira-linha 4 --mapa ";
+    const std::string relatorio = pasta_.Arquivo("relatorio.xlsx");
+    Saida s = Roda("conferir --banco " + banco + " --planilha " + produtos + opcoes + mapa +
+                   " --relatorio " + relatorio);
+    EXPECT_EQ(s.status, 1) << s.out << s.err;
+    const std::string causa =
+        U8("A coluna 64 PERC_IVA fica vazia em todas as linhas: dê-lhe uma "
+           "coluna ou um valor no mapa.");
+    EXPECT_EQ(Conta(s.out, causa), 1u) << s.out;
+    EXPECT_THAT(s.out, HasSubstr("  Falhas: 1\n"));
+    EXPECT_THAT(s.out, Not(HasSubstr(U8("não é um valor numérico válido"))));
+    EXPECT_EQ(Retrato(banco, false), antes);
+    {
+        intake::TDMCotrolaExcel excel;
+        excel.AbreArquivo(relatorio);
+        excel.SelecionaPlanilha(1);  // Falhas
+        EXPECT_EQ(excel.UltimaLinha(), 2);
+        EXPECT_EQ(excel.LeCelula(2, 2), "coluna 64 PERC_IVA, que o mapa deixa vazia");
+    }
+
+    // The margin and ATIVO as values of the map.
+    std::ofstream(mapa, std::ios::binary | std::ios::app) << "PERC_IVA;=0\nATIVO;=VERDADEIRO\n";
+    s = Roda("conferir --banco " + banco + " --planilha " + produtos + opcoes + mapa);
+    EXPECT_EQ(s.status, 0) << s.out << s.err;
+    EXPECT_THAT(s.out, Not(HasSubstr("ATIVO vazio")));
+    EXPECT_THAT(s.out, HasSubstr(U8("Linhas em branco, não gravadas: 1 (6)")));
+
+    // One cause on five rows: one line with its first rows and count; the report has all.
+    const std::string ruins = Produtos("abc");
+    s = Roda("conferir --banco " + banco + " --planilha " + ruins + opcoes + mapa +
+             " --relatorio " + relatorio);
+    EXPECT_EQ(s.status, 1) << s.out << s.err;
+    EXPECT_THAT(s.out, HasSubstr(U8("  4, 5, 7 e mais 2 coluna 102 PRECO, da coluna D 'Preço Venda "
+                                    "(R$)' da planilha abc                  'abc' não é um valor "
+                                    "numérico válido (5 linhas)\n")));
+    EXPECT_EQ(Conta(s.out, U8("'abc' não é um valor numérico válido")), 1u) << s.out;
+    {
+        intake::TDMCotrolaExcel excel;
+        excel.AbreArquivo(relatorio);
+        excel.SelecionaPlanilha(1);
+        EXPECT_EQ(excel.UltimaLinha(), 6);
+        EXPECT_EQ(excel.LeCelula(1, 6), "9");
+    }
+
+    s = Roda("converter --banco " + banco + " --planilha " + produtos + opcoes + mapa);
+    ASSERT_EQ(s.status, 0) << s.out << s.err;
+    {
+        db::Conexao conexao;
+        conexao.DefineNomeBanco(banco);
+        conexao.Conecta();
+        db::Consulta q(conexao);
+        q.DefineSql(
+            "select list(ATIVO || '/' || cast(PERC_IVA as integer), ',') from (select ATIVO, "
+            "PERC_IVA from PRODUTO order by CODPROD)");
+        q.Abre();
+        EXPECT_EQ(q.CampoTexto(q.NomeCampo(0)), "S/0,S/0,S/0,S/0,S/0");
+    }
+
+    // Clients without a code column: every row would take the same code.
+    const std::string clientes =
+        Csv("clientes.csv", {"Nome/Razão Social;CPF/CNPJ;Cidade;UF",
+                             "Padaria Pão Quente Ltda;11.222.333/0001-81;Belo Horizonte;MG",
+                             "Maria das Graças;123.456.789-09;Belo Horizonte;MG",
+                             "Auto Peças Silva;45.997.418/0001-53;Contagem;MG"});
+    const auto [mapaClientes, propostaClientes] = MapaDe("clientes", clientes, "mapa-clientes.csv");
+    EXPECT_THAT(propostaClientes.err,
+                HasSubstr(U8("A coluna 18 CODCLIENTE precisa de um código diferente em cada linha "
+                             "e ficou fora do mapa")));
+    const std::string opcoesClientes = " --tipo clientes --primeira-linha 2 --mapa ";
+    s = Roda("conferir --banco " + banco + " --planilha " + clientes + opcoesClientes +
+             mapaClientes);
+    EXPECT_EQ(s.status, 1) << s.out << s.err;
+    EXPECT_EQ(Conta(s.out, U8("A coluna 18 CODCLIENTE fica vazia em todas as linhas, e cada linha "
+                              "precisa de um código próprio: ligue-a no mapa à coluna dos "
+                              "códigos.")),
+              1u)
+        << s.out;
+    EXPECT_THAT(s.out, HasSubstr("  Falhas: 1\n"));
+    // A value for the code is refused with the map's line, before anything.
+    std::ofstream(mapaClientes, std::ios::binary | std::ios::app) << "\nCODCLIENTE;=1\n";
+    s = Roda("conferir --banco " + banco + " --planilha " + clientes + opcoesClientes +
+             mapaClientes);
+    EXPECT_EQ(s.status, 2) << s.out << s.err;
+    EXPECT_THAT(s.err, HasSubstr(U8("a coluna 18 CODCLIENTE é o código de cada registro")));
+    EXPECT_THAT(s.err, HasSubstr("mapa-clientes.csv', linha "));
+}
+
 }  // namespace
 }  // namespace conversor::app

@@ -382,5 +382,165 @@ TEST(MapaDeColunas, MapaRecusadoNomeiaALinha) {
     }
 }
 
+// A map line may give every row one value instead of a sheet column: what the
+// column's rule takes is accepted, what it would refuse, cut or read otherwise is
+// refused with the line, and so is any value for a record's code.
+TEST(MapaDeColunas, ValorFixoNoMapa) {
+    struct Aceito {
+        const char* tipo;
+        std::string linha;  // the map's second line
+        int coluna;
+        const char* valor;
+    };
+    const Aceito aceitos[] = {
+        {"produtos", "PERC_IVA;=0", 64, "0"},
+        {"produtos", "64; = 12,5 ", 64, "12,5"},
+        {"produtos", "PERC_IVA;\"=0\"", 64, "0"},
+        {"produtos", "ATIVO;=VERDADEIRO", 5, "VERDADEIRO"},
+        {"produtos", "ATIVO;=falso", 5, "falso"},
+        {"produtos", "ATIVO;=TRUE", 5, "TRUE"},
+        {"produtos", "CODTRIBUT00;=60", 129, "60"},
+        {"produtos", "USA_UNIDADE;=S", 132, "S"},
+        {"clientes", "ESTADO;=MG", 51, "MG"},
+        {"clientes", "DT_CADASTRO;=01/02/2024", 30, "01/02/2024"},
+        {"clientes", "CEP;=30.160-011", 9, "30.160-011"},  // eight digits
+        {"clientes", "INSCEST;=ISENTO", 65, "ISENTO"},
+    };
+    for (const Aceito& a : aceitos) {
+        SCOPED_TRACE(a.linha);
+        const LeiauteTipo& l = Leiaute(a.tipo);
+        const std::string primeira =
+            std::string(a.tipo) == "produtos" ? "DESCRICAO;B\n" : "NOME;B\n";
+        const MapaColunas mapa = LeMapa(primeira + a.linha + "\n", l, "mapa.csv");
+        ASSERT_EQ(mapa.ligacoes.size(), 2u);
+        EXPECT_TRUE(mapa.ligacoes[1].constante);
+        EXPECT_EQ(mapa.ligacoes[1].valor, a.valor);
+        // Set against a sheet, the value feeds the column and no sheet column does.
+        const MapaResolvido r = ResolveMapa(mapa, l, Titulos(1, {"a", "b"}), 2);
+        EXPECT_EQ(r.origem[static_cast<size_t>(a.coluna - 1)], 0);
+        EXPECT_EQ(r.constantes[static_cast<size_t>(a.coluna - 1)], a.valor);
+        EXPECT_EQ(r.Descreve(l, a.coluna), "coluna " + std::to_string(a.coluna) + " " +
+                                               ColunaDoLeiaute(l, a.coluna)->nome +
+                                               ", com o valor '" + a.valor + "' do mapa");
+    }
+
+    struct Recusado {
+        const char* tipo;
+        std::string conteudo;
+        std::string mensagem;
+    };
+    const std::string m = "Mapa de colunas 'mapa.csv', linha ";
+    const Recusado recusados[] = {
+        {"produtos", "DESCRICAO;B\nPERC_IVA;=\n",
+         m + "2: falta o valor depois do '=' (por exemplo PERC_IVA;=0)."},
+        {"produtos", "DESCRICAO;B\n# margem\nPERC_IVA;=trinta\n",
+         m + "3: 'trinta' não é um número, e a coluna 64 PERC_IVA espera um número com vírgula "
+             "(por exemplo =0 ou =12,5)."},
+        {"produtos", "DESCRICAO;B\nATIVO;=S\n",
+         m + "2: 'S' não vale para a coluna 5 ATIVO: use =VERDADEIRO (S em todas as linhas) ou "
+             "=FALSO (N)."},
+        {"produtos", "DESCRICAO;B\nATIVO;=1\n", m + "2: '1' não vale para a coluna 5 ATIVO"},
+        // The sheet's "060" would be cut to "06" as well: refused once, not cut in each row.
+        {"produtos", "DESCRICAO;B\nCODTRIBUT00;=060\n",
+         m + "2: '060' tem 3 caracteres, e a coluna 129 CODTRIBUT00 guarda só 2."},
+        {"clientes", "NOME;B\nESTADO;=Minas\n",
+         m + "2: 'Minas' tem 5 caracteres, e a coluna 51 ESTADO guarda só 2."},
+        {"clientes", "NOME;B\nCEP;=301600110\n",
+         m + "2: '301600110' tem 9 dígitos, e a coluna 9 CEP guarda só 8."},
+        {"clientes", "NOME;B\nDT_CADASTRO;=ontem\n",
+         m + "2: 'ontem' não é uma data, e a coluna 30 DT_CADASTRO espera uma data (por exemplo "
+             "=01/02/2024)."},
+        {"clientes", "NOME;B\nCODCLIENTE;=1\n",
+         m + "2: a coluna 18 CODCLIENTE é o código de cada registro e precisa de um valor "
+             "diferente em cada linha: ligue-a a uma coluna da planilha, não a um valor."},
+        {"fornecedores", "NOME;B\nCODFORNEC;=1\n", m + "2: a coluna 30 CODFORNEC é o código"},
+        {"vendedores", "NOME;B\nCODVENDEDOR;=1\n", m + "2: a coluna 57 CODVENDEDOR é o código"},
+        {"transportadoras", "NOME;B\nCODTRANSPT;=1\n", m + "2: a coluna 27 CODTRANSPT é o código"},
+        // Values alone give no row of the sheet.
+        {"produtos", "PERC_IVA;=0\nATIVO;=VERDADEIRO\n",
+         "O mapa de colunas 'mapa.csv' não liga nenhuma coluna"},
+    };
+    for (const Recusado& r : recusados) {
+        SCOPED_TRACE(r.conteudo);
+        try {
+            LeMapa(r.conteudo, Leiaute(r.tipo), "mapa.csv");
+            ADD_FAILURE() << "aceito";
+        } catch (const ErroMapa& e) {
+            EXPECT_THAT(e.what(), HasSubstr(r.mensagem));
+        }
+    }
+}
+
+// The proposal marks the columns without which every row fails, placed or not, and
+// says what to do with those left out.
+TEST(MapaDeColunas, PropostaMarcaAsColunasQueCadaLinhaPrecisaTer) {
+    struct Caso {
+        const char* tipo;
+        std::vector<std::string> titulos;
+        std::vector<std::string> marcas;  // in the map's text
+        std::string foraDoMapa;           // ExigidaForaDoMapa of the kind's marked column
+    };
+    const Caso casos[] = {
+        {"produtos",
+         {"Cód.", "Descrição do produto", "Preço Venda (R$)"},
+         {"#   64 PERC_IVA (não pode ficar vazia): FORA DO MAPA; ligue-a a uma coluna ou dê um "
+          "valor: PERC_IVA;=0\n"},
+         "A coluna 64 PERC_IVA não pode ficar vazia e ficou fora do mapa: cada linha falharia. "
+         "Ligue-a a uma coluna da planilha ou dê-lhe um valor no mapa (PERC_IVA;=0)."},
+        {"produtos",
+         {"Descrição", "Margem (%)"},
+         {"#   64 PERC_IVA (não pode ficar vazia): ligada à coluna B 'Margem (%)'\n"},
+         ""},
+        {"clientes",
+         {"Nome/Razão Social", "CPF/CNPJ", "Cidade"},
+         {"#   18 CODCLIENTE (um código diferente em cada linha): FORA DO MAPA; ligue-a à coluna "
+          "dos códigos\n"},
+         "A coluna 18 CODCLIENTE precisa de um código diferente em cada linha e ficou fora do "
+         "mapa: todas as linhas teriam o mesmo código, e só a primeira seria gravada. Ligue-a à "
+         "coluna da planilha que tem os códigos."},
+        {"clientes",
+         {"Cód.", "Razão social"},
+         {"#   18 CODCLIENTE (um código diferente em cada linha): ligada à coluna A 'Cód.'\n"},
+         ""},
+        {"fornecedores", {"Fornecedor"}, {"#   30 CODFORNEC (um código diferente"}, "A coluna 30"},
+        {"vendedores", {"Vendedor"}, {"#   57 CODVENDEDOR (um código diferente"}, "A coluna 57"},
+        {"transportadoras",
+         {"Transportadora"},
+         {"#   27 CODTRANSPT (um código diferente"},
+         "A coluna 27"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.tipo) + " " + c.titulos[0]);
+        const LeiauteTipo& l = Leiaute(c.tipo);
+        const TitulosPlanilha titulos = Titulos(1, c.titulos);
+        const PropostaMapa p = PropoeMapa(l, titulos);
+        const std::string texto = TextoDoMapa(p, l, titulos, "loja.xlsx", 1);
+        EXPECT_THAT(texto, HasSubstr("\n#\n# Colunas que cada linha precisa ter preenchidas:\n"));
+        for (const std::string& marca : c.marcas) EXPECT_THAT(texto, HasSubstr(marca));
+        // Exactly one column of each kind is marked.
+        int marcadas = 0;
+        for (const ColunaLida& col : l.colunas) {
+            if (col.exigencia == Exigencia::Nenhuma) {
+                EXPECT_EQ(ExigidaForaDoMapa(col), "") << col.nome;
+                continue;
+            }
+            ++marcadas;
+            bool ligada = false;
+            for (const PropostaMapa::Ligada& lg : p.ligadas)
+                ligada = ligada || lg.coluna == col.coluna;
+            if (!ligada) {
+                EXPECT_THAT(ExigidaForaDoMapa(col), HasSubstr(c.foraDoMapa));
+            } else {
+                EXPECT_EQ(c.foraDoMapa, "");
+            }
+        }
+        EXPECT_EQ(marcadas, 1);
+        // The marks are comments: the proposal reads back as a map (with a column).
+        if (!p.ligadas.empty()) {
+            EXPECT_NO_THROW(LeMapa(texto, l, "m.csv"));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace conversor::convert

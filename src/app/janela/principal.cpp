@@ -929,10 +929,15 @@ void TFPrincipal::MostraEnsaioReprovado(const ResultadoEnsaio& ensaio) {
     const long long falhas = ensaio.totalFalhas;
     std::string texto = "A conferência da planilha encontrou " + std::to_string(falhas) +
                         " problema(s) que parariam a conversão. Nada foi alterado no banco.\r";
-    for (size_t i = 0; i < ensaio.falhas.size() && i < kProblemasNaMensagem; ++i)
-        texto += "\r" + DescreveProblema(ensaio.falhas[i]);
-    if (falhas > static_cast<long long>(kProblemasNaMensagem))
-        texto += "\re mais " + std::to_string(falhas - kProblemasNaMensagem) + " problema(s).";
+    // A cause met on many rows is one line with its count.
+    const std::vector<GrupoDeProblemas> grupos = AgrupaProblemas(ensaio.falhas);
+    long long mostradas = 0;
+    for (size_t i = 0; i < grupos.size() && i < kProblemasNaMensagem; ++i) {
+        texto += "\r" + DescreveGrupo(grupos[i]);
+        mostradas += static_cast<long long>(grupos[i].linhas.size());
+    }
+    if (falhas > mostradas)
+        texto += "\re mais " + std::to_string(falhas - mostradas) + " problema(s).";
     if (const long long avisos = ensaio.avisosPorGenero.Total(); avisos > 0)
         texto += "\r\rAvisos: " + std::to_string(avisos) + " (no relatório).";
     if (encerrando_) {

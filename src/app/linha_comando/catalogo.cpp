@@ -118,14 +118,18 @@ const std::vector<Comando>& Comandos() {
          "com mais de uma célula preenchida) à coluna do leiaute de mesmo nome ou de\n"
          "um nome usual do campo (\"Descrição\", \"Produto\"; \"CNPJ\", \"CGC\"), sem\n"
          "olhar maiúsculas, acentos, espaços e pontuação. Os títulos sem lugar ficam\n"
-         "como comentários no fim; o início diz qual --primeira-linha usar.\n"
+         "como comentários no fim; o início diz qual --primeira-linha usar. O mapa\n"
+         "marca as colunas que cada linha precisa ter preenchidas (PERC_IVA dos\n"
+         "produtos, o código dos demais tipos), e a saída de erros diz quais delas\n"
+         "ficaram fora do mapa.\n"
          "planilhas, mostrar e mapa saem com 0 concluído, 1 falha ao escrever a\n"
          "saída, 2 erro de uso ou arquivo recusado (danificado ou não aceito, em\n"
          "qualquer formato ou parte).\n",
          "Propõe um mapa de colunas (para --mapa de converter e conferir) a partir dos\n"
          "títulos da planilha: a linha --linha-titulos ou, se omitida, a primeira com\n"
          "mais de uma célula preenchida. Os títulos sem lugar no leiaute ficam como\n"
-         "comentários no fim do mapa.\n"
+         "comentários no fim do mapa; as colunas que cada linha precisa ter\n"
+         "preenchidas e ficaram fora dele são ditas na saída de erros.\n"
          "TIPO: {TIPOS}.\n",
          ComandoMapa},
         {"converter",
@@ -152,8 +156,9 @@ const std::vector<Comando>& Comandos() {
          "--mapa MAPA.csv: a planilha não está no leiaute; cada linha do mapa liga\n"
          "uma coluna do leiaute (número ou nome, como DESCRICAO) a uma coluna da\n"
          "planilha (letra ou título, procurado na última linha preenchida acima de\n"
-         "--primeira-linha), \"DESCRICAO;Descrição\"; as colunas fora do mapa ficam\n"
-         "vazias. Um mapa que não serve é recusado antes de tudo (saída 2), com a\n"
+         "--primeira-linha), \"DESCRICAO;Descrição\", ou a um valor igual em todas\n"
+         "as linhas, \"PERC_IVA;=0\"; as colunas fora do mapa ficam vazias. Um\n"
+         "mapa que não serve é recusado antes de tudo (saída 2), com a\n"
          "linha a corrigir. Uma --primeira-linha depois da última é recusada.\n"
          "--progresso: fora de um terminal (num script, com a saída num arquivo),\n"
          "escreve o andamento na saída de erros, uma linha por fase e uma a cada\n"
@@ -200,8 +205,20 @@ const std::vector<Comando>& Comandos() {
          {Exigida(kTipo)},
          "Mostra as colunas da planilha que o tipo lê, uma por linha: número,\n"
          "letra, campo do banco (TABELA.COLUNA) que ela alimenta, quantos\n"
-         "caracteres são aproveitados e a regra aplicada.\n",
-         "TIPO: {TIPOS}.\n",
+         "caracteres são aproveitados e a regra aplicada.\n"
+         "Num mapa de colunas (--mapa), cada coluna é ligada pelo número ou pelo\n"
+         "nome a uma coluna da planilha (\"DESCRICAO;Descrição\") ou a um valor\n"
+         "que vale para todas as linhas, depois de um = (\"PERC_IVA;=0\",\n"
+         "\"ATIVO;=VERDADEIRO\", \"ESTADO;=MG\"). O valor passa pela regra da coluna:\n"
+         "um número onde ela lê número, uma data onde lê data, VERDADEIRO ou FALSO\n"
+         "em ATIVO, e não mais caracteres que a largura; o código de cada registro\n"
+         "(CODCLIENTE, CODFORNEC, CODVENDEDOR, CODTRANSPT) não aceita valor, pois\n"
+         "muda de linha a linha. Um valor que não serve recusa o mapa, com a linha.\n",
+         "TIPO: {TIPOS}.\n"
+         "Num mapa de colunas, uma coluna pode receber um valor igual em todas as\n"
+         "linhas em vez de uma coluna da planilha: \"PERC_IVA;=0\",\n"
+         "\"ATIVO;=VERDADEIRO\". O valor segue a regra da coluna (número, data,\n"
+         "VERDADEIRO ou FALSO, largura); o código de cada registro não aceita valor.\n",
          ComandoColunas},
         {"modelo",
          {Exigida(kTipo), Posicional("ARQUIVO.xlsx"), Opcional(kSilencioso)},

@@ -32,12 +32,17 @@ std::string Alinhado(std::string texto, size_t largura) {
     return texto;
 }
 
-// A list of problems as a table, one per line.
+// A list of problems as a table, one line per column and cause (AgrupaProblemas): a
+// cause met on many rows names its first rows and counts them.
 void ImprimeProblemas(const char* titulo, const std::vector<convert::Problema>& problemas) {
     if (problemas.empty()) return;
     std::printf("%s\n  %-7s %-12s %-20s %s\n", titulo, "Linha", "Coluna", "Texto", "Motivo");
-    for (const convert::Problema& p : problemas) {
-        const std::string linha = p.linha > 0 ? std::to_string(p.linha) : "-";
+    for (const GrupoDeProblemas& grupo : AgrupaProblemas(problemas)) {
+        const convert::Problema& p = *grupo.primeiro;
+        const bool varias = grupo.linhas.size() > 1;
+        const std::string linha = varias        ? DescreveLinhas(grupo)
+                                  : p.linha > 0 ? std::to_string(p.linha)
+                                                : "-";
         // The map's description holds a heading of the sheet: escaped like a cell.
         const std::string coluna = !p.origem.empty()
                                        ? EscapaParaTerminal(Cp1252ParaUtf8(p.origem), true)
@@ -46,6 +51,7 @@ void ImprimeProblemas(const char* titulo, const std::vector<convert::Problema>& 
         std::string motivo = p.motivo;
         for (char& c : motivo)
             if (c == '\r' || c == '\n') c = ' ';
+        if (varias) motivo += " (" + std::to_string(grupo.linhas.size()) + " linhas)";
         std::printf("  %-7s %-12s %s %s\n", linha.c_str(), coluna.c_str(),
                     Alinhado(EscapaParaTerminal(Cp1252ParaUtf8(p.texto), true), 20).c_str(),
                     ParaTerminal(motivo).c_str());

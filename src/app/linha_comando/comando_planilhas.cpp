@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -235,6 +236,14 @@ int ComandoMapa(const Argumentos& args) {
              " título(s) sem lugar (comentados no fim do mapa). Títulos na linha " +
              std::to_string(titulos.linha) + ": converta com --primeira-linha " +
              std::to_string(titulos.linha + 1) + " e --mapa.");
+        // A map that cannot work is said before it is tried: the rows would all fail.
+        for (const convert::ColunaLida& c : leiaute.colunas) {
+            if (c.exigencia == convert::Exigencia::Nenhuma) continue;
+            const bool ligada = std::any_of(
+                proposta.ligadas.begin(), proposta.ligadas.end(),
+                [&c](const convert::PropostaMapa::Ligada& l) { return l.coluna == c.coluna; });
+            if (!ligada) Erro(convert::ExigidaForaDoMapa(c));
+        }
     });
 }
 
