@@ -44,16 +44,54 @@ std::string Digitos(std::string_view texto) {
     return r;
 }
 
+// What the mappings read as a number or a date: a date may also come as the
+// spreadsheet's day serial ("42075") or written the ISO way ("2015-03-12 00:00").
 bool LeComo(Conteudo conteudo, std::string_view texto) {
     try {
-        if (conteudo == Conteudo::Numero)
+        if (conteudo == Conteudo::Numero) {
             TextoParaNumero(texto);
-        else
-            TextoParaData(texto);
+            return true;
+        }
+        const std::string t = Apara(texto);
+        if (!t.empty() && t.find_first_not_of("0123456789-./: T") == std::string::npos &&
+            t.find_first_of("0123456789") != std::string::npos)
+            return true;
+        TextoParaData(texto);
         return true;
     } catch (const ErroConversao&) {
         return false;
     }
+}
+
+bool Letra(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+           static_cast<unsigned char>(c) >= 0xC0;
+}
+
+// Two letters in a row: what a heading has ("Preço", "Qtd") and an amount typed as
+// text does not ("R$ 1.234,56", "15%").
+bool TemPalavra(std::string_view texto) {
+    for (size_t i = 0; i + 1 < texto.size(); ++i)
+        if (Letra(texto[i]) && Letra(texto[i + 1])) return true;
+    return false;
+}
+
+bool Campo(const ColunaLida& c, std::string_view campo) { return campo == c.campo; }
+
+bool Estado(const ColunaLida& c) {
+    const std::string_view campo = c.campo;
+    return c.conteudo == Conteudo::Sigla &&
+           (campo.ends_with(".ESTADO") || campo.ends_with(".ESTADOENT"));
+}
+
+// The Brazilian states, and EX for a client abroad.
+bool EstadoBrasileiro(std::string_view uf) {
+    static constexpr std::string_view kEstados[] = {
+        "AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA", "MT", "MS", "MG", "PA",
+        "PB", "PR", "PE", "PI", "RJ", "RN", "RS", "RO", "RR", "SC", "SP", "SE", "TO", "EX"};
+    for (std::string_view e : kEstados)
+        if (e == uf) return true;
+    return false;
 }
 
 Problema Na(long long linha, int coluna, std::string_view texto, GeneroAviso genero,
@@ -144,20 +182,29 @@ bool ConfereLeiaute(const LeiauteTipo& leiaute, intake::TTabelaTemp& tabela, Ens
         return coluna >= 1 && coluna <= colunas ? tabela.TextoVista(coluna) : std::string_view();
     };
 
-    // A first row of titles would be converted as a record, or stop the run.
+    // A first row of titles would be converted as a record, or stop the run. A row of
+    // headings holds words where numbers and dates go and none of those values: one
+    // real number or date in the row makes it a row of data, however it was typed.
     tabela.First();
+    const ColunaLida* titulo = nullptr;
+    bool temValor = false;
     for (const ColunaLida& c : leiaute.colunas) {
         if (c.conteudo != Conteudo::Numero && c.conteudo != Conteudo::Data) continue;
         const std::string texto = Apara(Celula(c.coluna));
-        if (texto.empty() || LeComo(c.conteudo, texto)) continue;
+        if (texto.empty()) continue;
+        if (LeComo(c.conteudo, texto))
+            temValor = true;
+        else if (!titulo && TemPalavra(texto))
+            titulo = &c;
+    }
+    if (titulo && !temValor) {
         const long long primeira = tabela.LinhaDaPlanilha();
         ensaio.Aviso(
-            Na(primeira, c.coluna, texto, GeneroAviso::Titulos,
+            Na(primeira, titulo->coluna, Apara(Celula(titulo->coluna)), GeneroAviso::Titulos,
                std::string(primeira == 1 ? "A primeira linha" : "A primeira linha convertida") +
                    " parece ser de títulos: um texto onde a coluna espera " +
-                   (c.conteudo == Conteudo::Numero ? "um número" : "uma data") +
+                   (titulo->conteudo == Conteudo::Numero ? "um número" : "uma data") +
                    "; ela seria convertida como um registro."));
-        break;
     }
 
     // ATIVO left empty in every row, out of the map or never filled, stores every
@@ -176,13 +223,15 @@ bool ConfereLeiaute(const LeiauteTipo& leiaute, intake::TTabelaTemp& tabela, Ens
     long long registros = 0;
 
     std::map<std::string, long long> codigos;
+    std::map<std::string, long long> numerosFiscais;
     // A large sheet takes a while: the gauge follows.
     progresso.Posicao(0);
     progresso.Maximo(tabela.RecordCount());
     for (tabela.First(); !tabela.Eof(); tabela.Next(), progresso.Avanca()) {
         const long long linha = tabela.LinhaDaPlanilha();
         if (ativo && !ativoPreenchido) ativoPreenchido = !Apara(Celula(ativo->coluna)).empty();
-        if (!exigidas.empty() && !RegistroEmBranco(tabela, leiaute)) {
+        const bool emBranco = RegistroEmBranco(tabela, leiaute);
+        if (!exigidas.empty() && !emBranco) {
             ++registros;
             for (auto& [c, preenchida] : exigidas)
                 preenchida = preenchida || !EmBranco(Celula(c->coluna));
@@ -191,10 +240,55 @@ bool ConfereLeiaute(const LeiauteTipo& leiaute, intake::TTabelaTemp& tabela, Ens
             if (c.coluna > colunas) continue;
             if (c.soSeVazia && !Apara(Celula(c.soSeVazia)).empty()) continue;
             const std::string_view texto = Celula(c.coluna);
-            if (Apara(texto).empty()) continue;
+            if (Apara(texto).empty()) {
+                // A product or client without a name is stored, and nobody finds it.
+                if (!emBranco && (Campo(c, "PRODUTO.DESCRICAO") || Campo(c, "CLIENTE.NOME")))
+                    ensaio.Aviso(Na(linha, c.coluna, texto, GeneroAviso::NomeVazio,
+                                    Campo(c, "PRODUTO.DESCRICAO")
+                                        ? "Produto sem descrição: será gravado assim."
+                                        : "Cliente sem nome: será gravado assim."));
+                continue;
+            }
             const std::string digitos =
                 c.conteudo == Conteudo::Digitos ? Digitos(texto) : std::string();
-            if (c.largura > 0 && c.conteudo != Conteudo::Codigo && *c.campo) {
+            bool ncmErrado = false;
+            if (Campo(c, "CLASFISC.CODIGONCM")) {
+                // The NCM is kept as typed, its first 8 characters: dots make another
+                // classification, and a lost leading zero one that does not exist.
+                const std::string ncm = Apara(texto);
+                if (Digitos(ncm) != ncm) {
+                    ncmErrado = true;
+                    ensaio.Aviso(Na(linha, c.coluna, texto, GeneroAviso::NcmErrado,
+                                    "O NCM deve ter só os 8 dígitos, sem pontos: será gravado " +
+                                        Aspas(Primeiros(texto, 8)) + " (" + Aspas(Digitos(ncm)) +
+                                        " sem os pontos)."));
+                } else if (ncm.size() == 7) {
+                    ncmErrado = true;
+                    ensaio.Aviso(Na(linha, c.coluna, texto, GeneroAviso::NcmErrado,
+                                    "O NCM tem 7 dígitos: parece ter perdido o zero da frente (0" +
+                                        ncm + "); será gravado como está."));
+                }
+            }
+            if (Estado(c) && !EstadoBrasileiro(Maiusculas(Apara(texto))))
+                ensaio.Aviso(Na(linha, c.coluna, texto, GeneroAviso::EstadoInvalido,
+                                Aspas(Apara(texto)) +
+                                    " não é a sigla de um estado brasileiro (UF); será gravado "
+                                    "como está."));
+            if (Campo(c, "PRODUTO.PRECO") || Campo(c, "MVGERAL.QUANTIDADE") ||
+                Campo(c, "MVGERAL.PRECOCUSTO")) {
+                double valor = 0;
+                try {
+                    valor = TextoParaNumero(texto);
+                } catch (const ErroConversao&) {
+                }
+                if (valor < 0)
+                    ensaio.Aviso(Na(linha, c.coluna, texto, GeneroAviso::Negativo,
+                                    std::string(Campo(c, "PRODUTO.PRECO")        ? "Preço"
+                                                : Campo(c, "MVGERAL.QUANTIDADE") ? "Estoque"
+                                                                                 : "Custo") +
+                                        " negativo: será gravado assim."));
+            }
+            if (c.largura > 0 && c.conteudo != Conteudo::Codigo && *c.campo && !ncmErrado) {
                 const size_t tamanho =
                     c.conteudo == Conteudo::Digitos ? digitos.size() : texto.size();
                 if (tamanho > static_cast<size_t>(c.largura))
@@ -213,6 +307,32 @@ bool ConfereLeiaute(const LeiauteTipo& leiaute, intake::TTabelaTemp& tabela, Ens
                                         std::to_string(onde->second) + " tem o mesmo código."));
             }
             if (NumeroFiscal(c)) {
+                const auto [onde, novo] = numerosFiscais.emplace(digitos, linha);
+                if (!novo && !digitos.empty())
+                    ensaio.Aviso(Na(linha, c.coluna, texto, GeneroAviso::NumeroFiscalRepetido,
+                                    std::string(digitos.size() > 11 ? "CNPJ" : "CPF") +
+                                        " repetido na planilha: a linha " +
+                                        std::to_string(onde->second) + " tem o mesmo número."));
+                // A number the spreadsheet kept as a number loses its leading zeros.
+                const std::string cpf =
+                    std::string(11 - std::min<size_t>(digitos.size(), 11), '0') + digitos;
+                const std::string cnpj =
+                    std::string(14 - std::min<size_t>(digitos.size(), 14), '0') + digitos;
+                if ((digitos.size() == 9 || digitos.size() == 10) && CpfValido(cpf))
+                    ensaio.Aviso(Na(linha, c.coluna, texto, GeneroAviso::ZeroPerdido,
+                                    "CPF com " + std::to_string(digitos.size()) +
+                                        " dígitos: parece ter perdido os zeros da frente (" + cpf +
+                                        "); será gravado como está."));
+                else if ((digitos.size() == 12 || digitos.size() == 13) && CnpjValido(cnpj))
+                    ensaio.Aviso(Na(linha, c.coluna, texto, GeneroAviso::ZeroPerdido,
+                                    "CNPJ com " + std::to_string(digitos.size()) +
+                                        " dígitos: parece ter perdido os zeros da frente (" + cnpj +
+                                        "); será gravado como está."));
+                else if (digitos.size() == 10 || digitos.size() == 13)
+                    ensaio.Aviso(Na(linha, c.coluna, texto, GeneroAviso::ZeroPerdido,
+                                    std::string(digitos.size() == 10 ? "CPF" : "CNPJ") + " com " +
+                                        std::to_string(digitos.size()) +
+                                        " dígitos: falta um; será gravado como está."));
                 if (digitos.size() == 11 && !CpfValido(digitos))
                     ensaio.Aviso(Na(linha, c.coluna, texto, GeneroAviso::NumeroFiscal,
                                     "CPF com dígitos verificadores errados."));

@@ -16,16 +16,23 @@ namespace conversor::convert {
 
 // What a warning is about, so a summary can count them by kind.
 enum class GeneroAviso {
-    Outro,           // a message of the run's own
-    Titulos,         // a first row that looks like headings
-    TextoCortado,    // wider than its field
-    CodigoRepetido,  // the same code twice in the sheet
-    NumeroFiscal,    // CPF/CNPJ check digits
-    LinhasDeFora,    // data below the last row given
-    CadastroNovo,    // a city, unit, classification or manufacturer to be created
-    TelefoneSemDdd,  // no area code: the city is not in the city table
-    LinhasEmBranco,  // rows with nothing in the columns read, never written
-    AtivoVazio,      // ATIVO empty in every row: every product stored inactive
+    Outro,                 // a message of the run's own
+    Titulos,               // a first row that looks like headings
+    TextoCortado,          // wider than its field
+    CodigoRepetido,        // the same code twice in the sheet
+    NumeroFiscal,          // CPF/CNPJ check digits
+    LinhasDeFora,          // data below the last row given
+    CadastroNovo,          // a city, unit, classification or manufacturer to be created
+    TelefoneSemDdd,        // no area code: the city is not in the city table
+    LinhasEmBranco,        // rows with nothing in the columns read, never written
+    AtivoVazio,            // ATIVO empty in every row: every product stored inactive
+    NcmErrado,             // an NCM with dots or without its leading zero
+    ZeroPerdido,           // a CPF/CNPJ short of its leading zeros
+    EstadoInvalido,        // a state (UF) that is no Brazilian state
+    NomeVazio,             // a product without description, a client without name
+    Negativo,              // a negative price, cost or stock
+    NumeroFiscalRepetido,  // the same CPF/CNPJ on two rows
+    CaractereTrocado,      // characters Windows-1252 has not, stored as "?"
 };
 
 // The kind's name in a summary ("Textos cortados").
@@ -49,6 +56,20 @@ inline const char* NomeDoGenero(GeneroAviso genero) {
             return "Linhas em branco";
         case GeneroAviso::AtivoVazio:
             return "ATIVO vazio em todas as linhas";
+        case GeneroAviso::NcmErrado:
+            return "NCM fora do formato";
+        case GeneroAviso::ZeroPerdido:
+            return "CPF/CNPJ sem o zero da frente";
+        case GeneroAviso::EstadoInvalido:
+            return "Estados (UF) inexistentes";
+        case GeneroAviso::NomeVazio:
+            return "Descrições ou nomes vazios";
+        case GeneroAviso::Negativo:
+            return "Preços ou estoques negativos";
+        case GeneroAviso::NumeroFiscalRepetido:
+            return "CPF/CNPJ repetidos";
+        case GeneroAviso::CaractereTrocado:
+            return "Caracteres trocados por ?";
         case GeneroAviso::Outro:
             break;
     }
@@ -78,6 +99,11 @@ struct AvisosPorGenero {
                                  [genero](const auto& g) { return g.first == genero; });
         if (onde == generos.end()) onde = generos.insert(onde, {genero, 0});
         return ++onde->second;
+    }
+    long long Quantos(GeneroAviso genero) const {
+        for (const auto& g : generos)
+            if (g.first == genero) return g.second;
+        return 0;
     }
     long long Total() const {
         long long total = 0;
@@ -123,6 +149,26 @@ public:
         if (!ativo_) return;
         if (avisosPorGenero.Conta(problema.genero) <= kMaxPorGenero)
             avisos.push_back(std::move(problema));
+    }
+
+    // Where the warnings stood before a row, so that a row that fails can take back
+    // the new references it announced: its savepoint undid their creation, and a later
+    // row that needs them creates them, and says so, again.
+    struct MarcaDosAvisos {
+        size_t avisos = 0;
+        long long cadastrosNovos = 0;
+    };
+    MarcaDosAvisos MarcaAvisos() const {
+        return {avisos.size(), avisosPorGenero.Quantos(GeneroAviso::CadastroNovo)};
+    }
+    void DesfazCadastrosNovos(const MarcaDosAvisos& marca) {
+        const auto fim =
+            std::remove_if(avisos.begin() + static_cast<std::ptrdiff_t>(marca.avisos), avisos.end(),
+                           [](const Problema& p) { return p.genero == GeneroAviso::CadastroNovo; });
+        avisos.erase(fim, avisos.end());
+        for (auto& g : avisosPorGenero.generos)
+            if (g.first == GeneroAviso::CadastroNovo) g.second = marca.cadastrosNovos;
+        std::erase_if(avisosPorGenero.generos, [](const auto& g) { return g.second == 0; });
     }
 
 private:

@@ -189,6 +189,14 @@ std::string Mensagem(const std::string& arquivo, int linha, const std::string& m
            std::to_string(linha) + ": " + motivo;
 }
 
+// A map name of another kind's layout ("PERC_IVA" in a clients map): a column this
+// kind does not read, not a typing mistake.
+bool DeOutroTipo(const LeiauteTipo& leiaute, std::string_view nome) {
+    for (const LeiauteTipo& outro : Leiautes())
+        if (&outro != &leiaute && ColunaDoLeiaute(outro, nome)) return true;
+    return false;
+}
+
 // The fields of one line separated by ';', each unquoted as a spreadsheet writes it.
 std::vector<std::string> Campos(std::string_view linha) {
     std::vector<std::string> campos(1);
@@ -495,13 +503,26 @@ MapaColunas LeMapa(std::string_view conteudo, const LeiauteTipo& leiaute,
         if (deLeiaute.find_first_not_of("0123456789") == std::string::npos) {
             coluna =
                 deLeiaute.size() <= 5 ? ColunaDoLeiaute(leiaute, std::stoi(deLeiaute)) : nullptr;
-            if (!coluna)
-                throw ErroMapa(Mensagem(
+            if (!coluna) {
+                // A column the kind does not read would feed nothing: the line is
+                // left out and said, and the rest of the map still works.
+                mapa.avisos.push_back(Mensagem(
                     arquivo, n,
                     "a coluna " + Trecho(deLeiaute) + " não é lida na conversão de " +
-                        leiaute.tipo + " (veja conversor colunas --tipo " + leiaute.tipo + ")."));
+                        leiaute.tipo + ": a linha fica de fora (veja conversor colunas --tipo " +
+                        leiaute.tipo + ")."));
+                continue;
+            }
         } else {
             coluna = ColunaDoLeiaute(leiaute, deLeiaute);
+            if (!coluna && DeOutroTipo(leiaute, deLeiaute)) {
+                mapa.avisos.push_back(Mensagem(
+                    arquivo, n,
+                    "'" + Trecho(deLeiaute) + "' não é lida na conversão de " + leiaute.tipo +
+                        ": a linha fica de fora (veja conversor colunas --tipo " + leiaute.tipo +
+                        ")."));
+                continue;
+            }
             if (!coluna)
                 throw ErroMapa(Mensagem(arquivo, n,
                                         "'" + Trecho(deLeiaute) + "' não é coluna do leiaute de " +

@@ -36,16 +36,19 @@ struct LigacaoMapa {
 struct MapaColunas {
     std::string arquivo;  // the map file as given (a file-system name), for messages
     std::vector<LigacaoMapa> ligacoes;
+    // Lines left out, each said naming its line: a layout column the kind does not read.
+    std::vector<std::string> avisos = {};
 };
 
 // Reads a map's text for the kind. The text may be UTF-8, with or without its byte
 // order mark, or Windows-1252 (what is not UTF-8 is taken as such). Blank lines and
 // lines starting with '#' are skipped; a field may be quoted as in any CSV. Raises
 // ErroMapa naming the line for a line that is no "layout column;sheet column", a
-// layout column the kind does not read, a layout column given twice, a value the
-// column cannot take (not a number where a number is read, wider than the field, any
-// value for a record's code, which must differ from row to row), and for a map that
-// feeds no column from the sheet.
+// name that is no layout column, a layout column given twice, a value the column
+// cannot take (not a number where a number is read, wider than the field, any value
+// for a record's code, which must differ from row to row), and for a map that feeds no
+// column from the sheet. A layout column the kind does not read (by number, or by a
+// name of another kind's layout) is left out with a warning in `avisos`.
 MapaColunas LeMapa(std::string_view conteudo, const LeiauteTipo& leiaute,
                    const std::string& arquivo);
 

@@ -50,6 +50,7 @@ struct PontosDoEnsaio {
 bool EnsaiaRegistro(ContextoConversao& contexto, PontosDoEnsaio& pontos, int registro,
                     const std::function<void(int registro)>& converteRegistro) {
     pontos.marca.Executa();
+    const Ensaio::MarcaDosAvisos avisos = contexto.ensaio.MarcaAvisos();
     try {
         converteRegistro(registro);
     } catch (const std::exception& e) {
@@ -57,6 +58,7 @@ bool EnsaiaRegistro(ContextoConversao& contexto, PontosDoEnsaio& pontos, int reg
         db::RelancaSeGrave();
         contexto.ensaio.Falha(FalhaDoRegistro(contexto.cdsTabelaTemp.LinhaDaPlanilha(), e));
         pontos.volta.Executa();
+        contexto.ensaio.DesfazCadastrosNovos(avisos);
         return false;
     }
     pontos.libera.Executa();

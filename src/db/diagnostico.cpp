@@ -95,6 +95,15 @@ Diagnostico DiagnosticaLinha(const Falha& f) {
                     chave + ".",
                 false};
     }
+    // Deleting (the purge before a run) what another table still refers to, say a
+    // sale's items referring to a product: that table is named, for it is not one of
+    // the kind's and the person must find it.
+    if (f.Tem(isc_foreign_key) && f.Tem(isc_foreign_key_references_present))
+        return {"Há registros da tabela " + Texto(1) +
+                    " que se referem a estes cadastros (chave estrangeira " + Texto(0) +
+                    "): eles não podem ser apagados nem trocados enquanto essas referências "
+                    "existirem.",
+                false};
     if (f.Tem(isc_foreign_key))
         return {"Um código desta linha não existe no cadastro a que ele se refere (" + Texto(0) +
                     ", tabela " + Texto(1) + ").",

@@ -27,6 +27,7 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 using Linha = std::map<int, std::string>;
 
@@ -177,7 +178,7 @@ protected:
                                    CONVERSOR_TABELA_CIDADES);
         PedidoConversao pedido;
         pedido.arquivo = arquivo;
-        pedido.aba = 1;
+        pedido.aba = aba_;
         pedido.ateUltimaLinhaDaAba = !ultimaLinha;
         pedido.ultimaLinha = ultimaLinha;
         pedido.tipo = tipo;
@@ -189,6 +190,7 @@ protected:
     teste::PastaTemporaria pasta_;
     teste::MensagensGravadas mensagens_;
     int planilhas_ = 0;
+    int aba_ = 1;
 };
 
 // Every generator of `antes` is still there, at its value or beyond it.
@@ -290,6 +292,8 @@ TEST_F(EnsaioTeste, AvisosNaoParamAConversao) {
                                    const char* cnpj = "") {
         return Linha{{27, codigo}, {20, nome}, {14, "MG"}, {5, cnpj}};
     };
+    const Linha cliente{
+        {18, "1"}, {108, "Ana"}, {15, "Belo Horizonte"}, {51, "MG"}, {30, "01/01/2020"}};
     struct CasoAviso {
         const char* nome;
         TipoRegistro tipo;
@@ -379,6 +383,87 @@ TEST_F(EnsaioTeste, AvisosNaoParamAConversao) {
          {1, 0},
          "O telefone fica sem DDD: a cidade 'Lugar Nenhum' (MG)",
          convert::GeneroAviso::TelefoneSemDdd},
+        {"NCM com pontos",
+         TipoRegistro::Produtos,
+         132,
+         {Com(Produto("A"), 15, "8205.20.00")},
+         std::nullopt,
+         {1, 15},
+         "será gravado '8205.20.' ('82052000' sem os pontos)",
+         convert::GeneroAviso::NcmErrado},
+        {"NCM sem o zero da frente",
+         TipoRegistro::Produtos,
+         132,
+         {Com(Produto("A"), 15, "4011000")},
+         std::nullopt,
+         {1, 15},
+         "parece ter perdido o zero da frente (04011000)",
+         convert::GeneroAviso::NcmErrado},
+        {"CPF sem o zero da frente",
+         TipoRegistro::Clientes,
+         130,
+         {Com(cliente, 28, "1234567890")},
+         std::nullopt,
+         {1, 28},
+         "CPF com 10 dígitos: parece ter perdido os zeros da frente (01234567890)",
+         convert::GeneroAviso::ZeroPerdido},
+        {"CNPJ sem o zero da frente",
+         TipoRegistro::Clientes,
+         130,
+         {Com(cliente, 10, "1234567000195")},
+         std::nullopt,
+         {1, 10},
+         "CNPJ com 13 dígitos: parece ter perdido os zeros da frente (01234567000195)",
+         convert::GeneroAviso::ZeroPerdido},
+        {"estado que não existe",
+         TipoRegistro::Transportadoras,
+         27,
+         {{{27, "1"}, {20, "A"}, {14, "XX"}}},
+         std::nullopt,
+         {1, 14},
+         "'XX' não é a sigla de um estado brasileiro",
+         convert::GeneroAviso::EstadoInvalido},
+        {"produto sem descrição",
+         TipoRegistro::Produtos,
+         132,
+         {Produto("A"), Com(Produto("B"), 66, " ")},
+         std::nullopt,
+         {2, 66},
+         "Produto sem descrição",
+         convert::GeneroAviso::NomeVazio},
+        {"cliente sem nome",
+         TipoRegistro::Clientes,
+         130,
+         {Com(cliente, 108, "")},
+         std::nullopt,
+         {1, 108},
+         "Cliente sem nome",
+         convert::GeneroAviso::NomeVazio},
+        {"preço negativo",
+         TipoRegistro::Produtos,
+         132,
+         {Com(Produto("A"), 102, "-39,9")},
+         std::nullopt,
+         {1, 102},
+         "Preço negativo",
+         convert::GeneroAviso::Negativo},
+        {"estoque negativo",
+         TipoRegistro::Produtos,
+         132,
+         {Com(Produto("A"), 111, "-2")},
+         std::nullopt,
+         {1, 111},
+         "Estoque negativo",
+         convert::GeneroAviso::Negativo},
+        {"o mesmo CNPJ em duas linhas, escrito de outro jeito",
+         TipoRegistro::Transportadoras,
+         27,
+         {Transportadora("1", "A", "11.222.333/0001-81"),
+          Transportadora("2", "B", "11222333000181")},
+         std::nullopt,
+         {2, 5},
+         "CNPJ repetido na planilha: a linha 1 tem o mesmo número.",
+         convert::GeneroAviso::NumeroFiscalRepetido},
         {"linhas em branco entre as de dados",
          TipoRegistro::Transportadoras,
          27,
@@ -480,14 +565,123 @@ TEST_F(EnsaioTeste, AtivoVazioEmTodasAsLinhasAvisaUmaVez) {
     }
 }
 
-// The sample workbook of the demo fills ATIVO: its products sheet gets no such warning.
-TEST_F(EnsaioTeste, AtivoDoExemploNaoAvisa) {
+// The sample workbook of the demo is a good sheet of each kind: none of the warnings
+// about mistakes shops make fires on it (its products fill ATIVO; its clients start
+// with a date cell in row 1, no heading).
+TEST_F(EnsaioTeste, ExemploNaoTrazAvisosDeEnganos) {
     const std::string exemplo = pasta_.Arquivo("exemplo.xlsx");
     ASSERT_EQ(std::system((std::string(GERA_EXEMPLO) + " " + exemplo).c_str()), 0);
-    const ResultadoConversao r = Roda(Banco(), TipoRegistro::Produtos, exemplo, false, true);
-    EXPECT_TRUE(r.ensaio.feito);
+    const TipoRegistro tipos[] = {TipoRegistro::Produtos, TipoRegistro::Clientes,
+                                  TipoRegistro::Fornecedores, TipoRegistro::Vendedores,
+                                  TipoRegistro::Transportadoras};
+    for (int aba = 1; aba <= 5; ++aba) {
+        SCOPED_TRACE(aba);
+        aba_ = aba;
+        const ResultadoConversao r = Roda(Banco(), tipos[aba - 1], exemplo, false, true);
+        EXPECT_TRUE(r.ensaio.feito);
+        for (const convert::Problema& p : r.ensaio.avisos) {
+            using G = convert::GeneroAviso;
+            for (G engano :
+                 {G::Titulos, G::AtivoVazio, G::NcmErrado, G::ZeroPerdido, G::EstadoInvalido,
+                  G::NomeVazio, G::Negativo, G::NumeroFiscalRepetido, G::CaractereTrocado})
+                EXPECT_NE(p.genero, engano) << p.linha << " " << p.coluna << " " << p.motivo;
+        }
+    }
+}
+
+// A row of headings warns; a first row of data does not, however its numbers and
+// dates were typed: a date cell (the day's serial), an ISO date, an amount with R$, a
+// row whose one bad number sits beside real ones.
+TEST_F(EnsaioTeste, TitulosSoNumaLinhaDeTitulos) {
+    const Linha cliente{{18, "1"}, {108, "Ana"}, {15, "Belo Horizonte"}, {51, "MG"}};
+    struct CasoTitulos {
+        const char* nome;
+        TipoRegistro tipo;
+        int colunas;
+        Linha primeira;
+        bool avisa;
+    };
+    const CasoTitulos casos[] = {
+        {"títulos de produtos",
+         TipoRegistro::Produtos,
+         132,
+         {{64, "Lucro"}, {66, "Descrição"}, {102, "Preço (R$)"}, {132, "Unidade"}},
+         true},
+        {"título de data", TipoRegistro::Clientes, 130, Com(cliente, 30, "Cadastro"), true},
+        {"data da planilha", TipoRegistro::Clientes, 130, Com(cliente, 30, "42075"), false},
+        {"data ISO", TipoRegistro::Clientes, 130, Com(cliente, 30, "2015-03-12 00:00:00"), false},
+        {"data com barras", TipoRegistro::Clientes, 130, Com(cliente, 30, "12/03/2015"), false},
+        {"valor com R$", TipoRegistro::Produtos, 132, Com(Produto("A"), 102, "R$ 1.234,56"), false},
+        {"um número errado ao lado de outros", TipoRegistro::Produtos, 132,
+         Com(Produto("A"), 102, "doze"), false},
+    };
+    for (const CasoTitulos& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const ResultadoConversao r =
+            Roda(Banco(), c.tipo, Planilha(c.colunas, {c.primeira}), false, true);
+        bool avisou = false;
+        for (const convert::Problema& p : r.ensaio.avisos)
+            avisou = avisou || p.genero == convert::GeneroAviso::Titulos;
+        EXPECT_EQ(avisou, c.avisa);
+    }
+}
+
+// A row that fails takes back the new unit it announced: its creation was undone,
+// and the count of what would be created leaves it out. A later row that brings the
+// same unit announces it, and counts it.
+TEST_F(EnsaioTeste, LinhaQueFalhaNaoAnunciaCadastroNovo) {
+    const auto Unidades = [](const ResultadoConversao& r) {
+        for (const LinhasTabela& t : r.ensaio.referenciasCriadas)
+            if (t.tabela == "UNIDADES") return t.linhas;
+        return -1LL;
+    };
+    const auto Anuncios = [](const ResultadoConversao& r) {
+        std::vector<long long> linhas;
+        for (const convert::Problema& p : r.ensaio.avisos)
+            if (p.genero == convert::GeneroAviso::CadastroNovo &&
+                p.motivo.find("UNIDADES") != std::string::npos)
+                linhas.push_back(p.linha);
+        return linhas;
+    };
+    const Linha falha = Com(Com(Produto("A"), 130, "pc"), 102, "12abc");
+    ResultadoConversao r =
+        Roda(Banco(), TipoRegistro::Produtos, Planilha(132, {falha, Produto("B")}), false, true);
+    EXPECT_EQ(r.ensaio.totalFalhas, 1);
+    EXPECT_THAT(Anuncios(r), IsEmpty());
+    EXPECT_EQ(Unidades(r), 0);
+    // The summary's count of new references is the list's.
+    long long novos = 0;
     for (const convert::Problema& p : r.ensaio.avisos)
-        EXPECT_NE(p.genero, convert::GeneroAviso::AtivoVazio) << p.motivo;
+        novos += p.genero == convert::GeneroAviso::CadastroNovo;
+    EXPECT_EQ(r.ensaio.avisosPorGenero.Quantos(convert::GeneroAviso::CadastroNovo), novos);
+
+    r = Roda(Banco(), TipoRegistro::Produtos,
+             Planilha(132, {falha, Produto("B"), Com(Produto("C"), 130, "pc")}), false, true);
+    EXPECT_THAT(Anuncios(r), ElementsAre(3));
+    EXPECT_EQ(Unidades(r), 1);
+}
+
+// A sale's items that refer to a product keep the purge from emptying PRODUTO: the
+// reason names the table of the items, rehearsed or not, and nothing changes.
+TEST_F(EnsaioTeste, ExclusaoBarradaPorOutraTabelaNomeiaATabela) {
+    Executa("create table VENDAITEM (CODPROD varchar(6) references PRODUTO (CODPROD))");
+    struct Remove {
+        ~Remove() { teste::BancoTeste::Executa("drop table VENDAITEM"); }
+    } remove;
+    Executa("insert into VENDAITEM (CODPROD) values ('000099')");
+    const std::string arquivo = Planilha(132, {Produto("A")});
+    const std::string antes = teste::RetratoDoBanco(Banco(), false);
+    const ResultadoConversao ensaiada = Roda(Banco(), TipoRegistro::Produtos, arquivo, true);
+    EXPECT_EQ(ensaiada.desfecho, DesfechoConversao::Reprovada);
+    ASSERT_FALSE(ensaiada.ensaio.falhas.empty());
+    EXPECT_THAT(ensaiada.ensaio.falhas[0].motivo, HasSubstr("tabela VENDAITEM"));
+    EXPECT_THAT(ensaiada.ensaio.falhas[0].motivo, Not(HasSubstr("não existe no cadastro")));
+    EXPECT_EQ(teste::RetratoDoBanco(Banco(), false), antes);
+
+    mensagens_.Limpa();
+    const ResultadoConversao semEnsaio = Roda(Banco(), TipoRegistro::Produtos, arquivo, false);
+    EXPECT_EQ(semEnsaio.desfecho, DesfechoConversao::Falhou);
+    EXPECT_THAT(::testing::PrintToString(mensagens_.Erros()), HasSubstr("tabela VENDAITEM"));
 }
 
 // A sheet where every row is wrong keeps the first problems of each kind and counts

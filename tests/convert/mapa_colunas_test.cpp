@@ -14,6 +14,7 @@
 namespace conversor::convert {
 namespace {
 
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 const LeiauteTipo& Leiaute(const char* tipo) { return *LeiauteDoTipo(tipo); }
@@ -341,9 +342,8 @@ TEST(MapaDeColunas, MapaRecusadoNomeiaALinha) {
         {"coluna do leiaute duas vezes", "DESCRICAO;B\nPRECO;C\n66;D\n",
          "Mapa de colunas 'mapa.csv', linha 3: a coluna 66 DESCRICAO do leiaute já foi ligada na "
          "linha 1."},
-        {"coluna que o tipo não lê", "7;B\n",
-         "Mapa de colunas 'mapa.csv', linha 1: a coluna 7 não é lida na conversão de produtos "
-         "(veja conversor colunas --tipo produtos)."},
+        {"só colunas que o tipo não lê", "7;B\nCODCLIENTE;C\n",
+         "O mapa de colunas 'mapa.csv' não liga nenhuma coluna"},
         {"nome que não é do leiaute", "DESCRICAO;B\nPRECO_VENDA;C\n",
          "Mapa de colunas 'mapa.csv', linha 2: 'PRECO_VENDA' não é coluna do leiaute de produtos "
          "(veja conversor colunas --tipo produtos)."},
@@ -540,6 +540,23 @@ TEST(MapaDeColunas, PropostaMarcaAsColunasQueCadaLinhaPrecisaTer) {
             EXPECT_NO_THROW(LeMapa(texto, l, "m.csv"));
         }
     }
+}
+
+// A line naming a layout column the kind does not read, by number or by a name of
+// another kind's layout, is left out with a warning naming it; the other lines work.
+TEST(MapaDeColunas, ColunaQueOTipoNaoLeFicaDeForaComAviso) {
+    const MapaColunas mapa =
+        LeMapa("7;B\nDESCRICAO;B\nCODCLIENTE;C\nPRECO;D\n", Leiaute("produtos"), "mapa.csv");
+    ASSERT_EQ(mapa.ligacoes.size(), 2u);
+    EXPECT_EQ(mapa.ligacoes[0].coluna, 66);
+    EXPECT_EQ(mapa.ligacoes[1].coluna, 102);
+    EXPECT_THAT(mapa.avisos,
+                ElementsAre("Mapa de colunas 'mapa.csv', linha 1: a coluna 7 não é lida na "
+                            "conversão de produtos: a linha fica de fora (veja conversor colunas "
+                            "--tipo produtos).",
+                            "Mapa de colunas 'mapa.csv', linha 3: 'CODCLIENTE' não é lida na "
+                            "conversão de produtos: a linha fica de fora (veja conversor colunas "
+                            "--tipo produtos)."));
 }
 
 }  // namespace

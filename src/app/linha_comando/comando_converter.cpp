@@ -173,6 +173,8 @@ std::optional<Rodada> Roda(const PedidoTerminal& pedido) {
     if (pedido.mapa) {
         try {
             mapa = convert::LeArquivoMapa(*pedido.mapa, pedido.tipo->Leiaute());
+            for (const std::string& aviso : mapa->avisos)
+                MensagensTerminal(nullptr, pedido.silencioso).Aviso(aviso);
         } catch (const convert::ErroMapa& e) {
             MensagensTerminal().Erro(e.what());
             return std::nullopt;
