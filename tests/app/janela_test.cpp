@@ -346,7 +346,7 @@ TEST_F(JanelaTeste, DialogoDeArquivoEmPortugues) {
                 const QModelIndex i = modelo->index(QString::fromStdString(pasta.Arquivo(nome)), 2);
                 if (i.isValid()) textos[nome] = i.data().toString();
             }
-            if (textos.count("notas.xyz") && !textos["notas.xyz"].isEmpty() ||
+            if ((textos.count("notas.xyz") && !textos["notas.xyz"].isEmpty()) ||
                 textos.count("desistiu"))
                 dialogo->reject();
         }
