@@ -1,9 +1,9 @@
 // Entry point: the main window without arguments, `conversor COMANDO ...` for the terminal.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>

@@ -92,8 +92,7 @@ Diagnostico ErroDeArquivo(const Falha& f) {
 // is what is left to say when none could be used.
 // "" when the folder refused is another.
 std::string PastaDeTravasRecusada(const Falha& f) {
-    if (!f.Tem(isc_sys_request) || (f.errnoSistema != EACCES && f.errnoSistema != EPERM))
-        return "";
+    if (!f.Tem(isc_sys_request) || (f.errnoSistema != EACCES && f.errnoSistema != EPERM)) return "";
     const char* definida = std::getenv("FIREBIRD_LOCK");
     std::string travas = definida && *definida ? definida : kPastaTravasFirebird;
     while (travas.size() > 1 && travas.back() == '/') travas.pop_back();

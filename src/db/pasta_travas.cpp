@@ -17,8 +17,8 @@ std::string Ambiente(const char* nome) {
 }
 
 // A folder the user owns, no one else can write in (made here if missing, its parents
-// included) and the user can write in. A link, or a folder someone else owns, is never taken: another user could
-// otherwise have placed it there beforehand to share or spoil the locks.
+// included) and the user can write in. A link, or a folder someone else owns, is never taken:
+// another user could otherwise have placed it there beforehand to share or spoil the locks.
 bool PastaPropria(const std::string& pasta) {
     if (pasta.empty() || pasta[0] != '/') return false;
     for (size_t barra = pasta.find('/', 1);; barra = pasta.find('/', barra + 1)) {
@@ -27,9 +27,8 @@ bool PastaPropria(const std::string& pasta) {
         if (barra == std::string::npos) break;
     }
     struct stat info {};
-    return lstat(pasta.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           info.st_uid == geteuid() && (info.st_mode & 022) == 0 &&
-           access(pasta.c_str(), W_OK | X_OK) == 0;
+    return lstat(pasta.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+           (info.st_mode & 022) == 0 && access(pasta.c_str(), W_OK | X_OK) == 0;
 }
 
 }  // namespace

@@ -824,9 +824,17 @@ TEST_F(ComandosNoTerminal, SemTelaGraficaDizComoUsarOsComandos) {
         {"QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY=wayland-0"},
     };
     for (const std::vector<std::string>& ambiente : casos) {
-        std::vector<std::string> comando = {
-            "env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
-            "-u", "XDG_RUNTIME_DIR", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
+        std::vector<std::string> comando = {"env",
+                                            "-u",
+                                            "DISPLAY",
+                                            "-u",
+                                            "WAYLAND_DISPLAY",
+                                            "-u",
+                                            "QT_QPA_PLATFORM",
+                                            "-u",
+                                            "XDG_RUNTIME_DIR",
+                                            "LANG=C.UTF-8",
+                                            "LC_ALL=C.UTF-8"};
         std::string nome;
         for (const std::string& variavel : ambiente) {
             comando.push_back(variavel);
@@ -836,7 +844,8 @@ TEST_F(ComandosNoTerminal, SemTelaGraficaDizComoUsarOsComandos) {
         comando.push_back(CONVERSOR_EXECUTAVEL);
         const teste::Resultado r = teste::Roda(comando, std::chrono::seconds(30));
         EXPECT_EQ(r.status, 2) << r.saida;
-        EXPECT_THAT(r.saida, HasSubstr(U8(u8"Não há tela gráfica para abrir a janela do conversor")));
+        EXPECT_THAT(r.saida,
+                    HasSubstr(U8(u8"Não há tela gráfica para abrir a janela do conversor")));
         EXPECT_THAT(r.saida, HasSubstr("conversor --help"));
         EXPECT_THAT(r.saida, Not(HasSubstr("reinstall")));
     }

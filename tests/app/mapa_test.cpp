@@ -318,8 +318,8 @@ TEST_F(MapaTeste, MostrarPeloMapaComoAConversaoRecebe) {
         ASSERT_EQ(noLeiaute.status, 0) << noLeiaute.err;
         const std::string propria = PlanilhaPropria(c);
         const std::string mapa = Mapa(c, propria);
-        const Saida s = Roda("mostrar " + propria + " --tipo " + c.tipo +
-                             " --primeira-linha 4 --mapa " + mapa);
+        const Saida s =
+            Roda("mostrar " + propria + " --tipo " + c.tipo + " --primeira-linha 4 --mapa " + mapa);
         EXPECT_EQ(s.status, 0) << s.err;
         EXPECT_EQ(s.out, noLeiaute.out);
         EXPECT_EQ(std::count(s.out.begin(), s.out.end(), '\n'), 3);

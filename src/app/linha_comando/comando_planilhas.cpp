@@ -138,14 +138,15 @@ int ComandoMostrar(const Argumentos& args) {
     // A map names the layout columns of one kind.
     const convert::DescricaoTipo* tipo = nullptr;
     if (lidos.Tem("--mapa") != lidos.Tem("--tipo"))
-        return SaiComErroDeUso("--mapa e --tipo vão juntos: o mapa liga as colunas do leiaute "
-                               "de um tipo.",
-                               uso);
+        return SaiComErroDeUso(
+            "--mapa e --tipo vão juntos: o mapa liga as colunas do leiaute "
+            "de um tipo.",
+            uso);
     if (lidos.Tem("--tipo")) {
         tipo = convert::ProcuraTipo(lidos.Valor("--tipo"));
         if (!tipo)
-            return SaiComErroDeUso("Tipo desconhecido: " + CaminhoParaMensagem(lidos.Valor("--tipo")),
-                                   uso);
+            return SaiComErroDeUso(
+                "Tipo desconhecido: " + CaminhoParaMensagem(lidos.Valor("--tipo")), uso);
     }
 
     TDMCotrolaExcel excel;
