@@ -60,7 +60,7 @@ std::string SemTelaGrafica() {
         }
     }
     return std::string("QT_QPA_PLATFORM=") + pedida +
-           " pede uma tela, e DISPLAY ou WAYLAND_DISPLAY não estão definidos";
+           " pede uma tela, e nenhuma está definida em DISPLAY ou WAYLAND_DISPLAY";
 }
 
 }  // namespace

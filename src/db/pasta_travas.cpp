@@ -16,9 +16,9 @@ std::string Ambiente(const char* nome) {
     return valor ? valor : "";
 }
 
-// A folder the user owns, no one else can write in (made here if missing, its parents
-// included) and the user can write in. A link, or a folder someone else owns, is never taken:
-// another user could otherwise have placed it there beforehand to share or spoil the locks.
+// A folder the user owns and can write in, and no one else can (made here if missing,
+// its parents included). A link, or a folder of someone else's, is never taken: another
+// user could have placed it there beforehand to share or spoil the locks.
 bool PastaPropria(const std::string& pasta) {
     if (pasta.empty() || pasta[0] != '/') return false;
     for (size_t barra = pasta.find('/', 1);; barra = pasta.find('/', barra + 1)) {
