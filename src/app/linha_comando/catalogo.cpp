@@ -114,7 +114,9 @@ const std::vector<Comando>& Comandos() {
          "TIPO: {TIPOS}.\n"
          "planilhas e mostrar escrevem TAB, quebras de linha, a barra invertida e\n"
          "os demais caracteres de controle como \\t, \\n, \\r, \\\\ e \\xHH.\n",
-         "",
+         "--mapa MAPA.csv, com --tipo TIPO: as linhas pelo mapa, como a conversão as\n"
+         "recebe, uma coluna por coluna do leiaute do tipo.\n"
+         "TIPO: {TIPOS}.\n",
          ComandoMostrar},
         {"mapa",
          {Exigida(kTipo), Exigida(kPlanilha), Opcional(kAba), Opcional(kLinhaTitulos),
