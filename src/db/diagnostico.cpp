@@ -89,8 +89,7 @@ Diagnostico ErroDeArquivo(const Falha& f) {
 // The embedded engine was refused a folder of its own, not the database's: its lock
 // folder, shared by every user of the computer and open only to root and the firebird
 // group. The program takes a folder of the user's when it can (db/pasta_travas.h); this
-// is what is left to say when none could be used.
-// "" when the folder refused is another.
+// is what is left to say when none could be used. "" when the folder refused is another.
 std::string PastaDeTravasRecusada(const Falha& f) {
     if (!f.Tem(isc_sys_request) || (f.errnoSistema != EACCES && f.errnoSistema != EPERM)) return "";
     const char* definida = std::getenv("FIREBIRD_LOCK");
