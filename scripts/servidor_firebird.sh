@@ -7,7 +7,7 @@
 #   IniciaServidorFirebird  starts it and exports CONVERSOR_SERVIDOR_FIREBIRD=1 once it
 #                           accepts SYSDBA; when it cannot, exports
 #                           CONVERSOR_SERVIDOR_AUSENTE with the reason, and the tests
-#                           that need it say skipped.
+#                           that need it say skipped (fail, under CI=true).
 #   ParaServidorFirebird    stops it and removes its folder.
 
 SERVIDOR_FIREBIRD_PID=""
@@ -15,7 +15,11 @@ SERVIDOR_FIREBIRD_PASTA=""
 
 _ServidorAusente() {
   export CONVERSOR_SERVIDOR_AUSENTE="$1"
-  echo "== Servidor Firebird não iniciado: $1; os testes que o usam serão pulados =="
+  if [ -n "${CI:-}" ] && [ "$CI" != 0 ] && [ "$CI" != false ]; then
+    echo "== Servidor Firebird não iniciado: $1; com CI=$CI, os testes que o usam vão falhar =="
+  else
+    echo "== Servidor Firebird não iniciado: $1; os testes que o usam serão pulados =="
+  fi
 }
 
 # True when something accepts connections on 127.0.0.1:3050.

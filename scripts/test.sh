@@ -3,7 +3,9 @@
 # every test; then builds them again with AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-asan/) and runs them there, where any report fails
 # the test. SANITIZADORES=0 skips that second pass. A Firebird server of this computer
-# runs on the loopback address for both passes (scripts/servidor_firebird.sh).
+# runs on the loopback address for both passes (scripts/servidor_firebird.sh). The tests
+# skipped are listed after each pass with their reasons; under CI=true (as .ci/run is
+# run) the tests of that server fail instead of skipping when it could not be started.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 RAIZ=$PWD
@@ -12,7 +14,12 @@ bash scripts/confere_formato.sh
 source scripts/servidor_firebird.sh
 trap ParaServidorFirebird EXIT
 IniciaServidorFirebird
-(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)")
+status=0
+(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" \
+  --output-junit testes.xml) || status=1
+# CTest's "100% tests passed" counts the skipped tests too: they are named here.
+bash scripts/testes_pulados.sh build/testes.xml
+[ $status = 0 ] || exit $status
 
 [ "${SANITIZADORES:-1}" = 0 ] && exit 0
 echo "== Os mesmos testes com AddressSanitizer e UndefinedBehaviorSanitizer (build-asan) =="
@@ -38,14 +45,16 @@ inicio=$SECONDS
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 QT_QPA_PLATFORM=offscreen
 ASAN=halt_on_error=1:check_initialization_order=1:strict_init_order=1
 # The test left out runs alongside the others, its output shown once both are done.
-ASAN_OPTIONS=$ASAN:detect_leaks=0 ctest --output-on-failure -R "$SEM_PRELOAD" > sem_preload.log 2>&1 &
+ASAN_OPTIONS=$ASAN:detect_leaks=0 ctest --output-on-failure -R "$SEM_PRELOAD" \
+  --output-junit sem_preload.xml > sem_preload.log 2>&1 &
 SEM_PRELOAD_PID=$!
 status=0
 LD_PRELOAD=$MOTOR ASAN_OPTIONS=$ASAN:detect_leaks=1:verify_asan_link_order=0 \
 LSAN_OPTIONS=suppressions=$RAIZ/tests/lsan.supp:print_suppressions=0 \
-ctest --output-on-failure -j"$(nproc)" -E "$SEM_PRELOAD" || status=1
+ctest --output-on-failure -j"$(nproc)" -E "$SEM_PRELOAD" --output-junit testes.xml || status=1
 wait "$SEM_PRELOAD_PID" || status=1
 echo "== Sem o motor carregado de antemão e sem busca de vazamentos: =="
 cat sem_preload.log
 echo "== Testes com os sanitizadores: $((SECONDS - inicio)) s =="
+bash "$RAIZ/scripts/testes_pulados.sh" testes.xml sem_preload.xml
 exit $status

@@ -210,26 +210,31 @@ void ExecucaoConversao::CarregaTabelaTemp(long long ultimaLinha,
     intake::CarregaTabelaTemp(dmExcel_, cdsTabelaTemp_, ultimaLinha, progresso_, recorte);
 }
 
-std::optional<convert::MapaResolvido> ExecucaoConversao::ResolveMapa(
-    const PedidoConversao& pedido) {
-    if (!pedido.mapa) return std::nullopt;
-    const convert::LeiauteTipo& leiaute = convert::Descricao(pedido.tipo).Leiaute();
-    // The headings: the last row above the first converted one that holds anything
-    // (a blank row may part them from the data).
-    const int ultimaColuna = dmExcel_.UltimaColuna();
-    const long long ultimaDaAba = dmExcel_.UltimaLinha();
+convert::MapaResolvido ResolveMapaNaAba(intake::TDMCotrolaExcel& excel,
+                                        const convert::MapaColunas& mapa,
+                                        const convert::LeiauteTipo& leiaute,
+                                        long long primeiraLinha) {
+    const int ultimaColuna = excel.UltimaColuna();
+    const long long ultimaDaAba = excel.UltimaLinha();
     convert::TitulosPlanilha titulos;
-    for (long long linha = std::min(pedido.primeiraLinha - 1, ultimaDaAba);
+    for (long long linha = std::min(primeiraLinha - 1, ultimaDaAba);
          linha >= 1 && titulos.linha == 0; --linha) {
         std::vector<std::string> textos;
         bool vazia = true;
         for (int coluna = 1; coluna <= ultimaColuna; ++coluna) {
-            textos.push_back(dmExcel_.LeCelula(coluna, static_cast<int>(linha)));
+            textos.push_back(excel.LeCelula(coluna, static_cast<int>(linha)));
             vazia = vazia && convert::EmBranco(textos.back());
         }
         if (!vazia) titulos = {linha, std::move(textos)};
     }
-    return convert::ResolveMapa(*pedido.mapa, leiaute, std::move(titulos), ultimaColuna);
+    return convert::ResolveMapa(mapa, leiaute, std::move(titulos), ultimaColuna);
+}
+
+std::optional<convert::MapaResolvido> ExecucaoConversao::ResolveMapa(
+    const PedidoConversao& pedido) {
+    if (!pedido.mapa) return std::nullopt;
+    return ResolveMapaNaAba(dmExcel_, *pedido.mapa, convert::Descricao(pedido.tipo).Leiaute(),
+                            pedido.primeiraLinha);
 }
 
 std::vector<LinhasTabela> ExecucaoConversao::ContaLinhas(const std::vector<const char*>& tabelas,

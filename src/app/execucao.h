@@ -130,6 +130,16 @@ public:
 
 // Owns nothing: the connection, the driver, the staging table and the displays
 // belong to the caller (the window or the command line) and outlive the run.
+// The map set against the sheet selected in `excel` as a run converting from row
+// `primeiraLinha` receives it: the headings are the last row above that one holding
+// anything (a blank row may part them from the data). Raises convert::ErroMapa for a
+// map that does not fit the sheet. `conversor mostrar --mapa` shows the sheet through
+// the same.
+convert::MapaResolvido ResolveMapaNaAba(intake::TDMCotrolaExcel& excel,
+                                        const convert::MapaColunas& mapa,
+                                        const convert::LeiauteTipo& leiaute,
+                                        long long primeiraLinha);
+
 class ExecucaoConversao {
 public:
     ExecucaoConversao(db::Conexao& dbVantora, intake::TDMCotrolaExcel& dmExcel,

@@ -1,12 +1,18 @@
 // Entry point: the main window without arguments, `conversor COMANDO ...` for the terminal.
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "app/janela/principal.h"
 #include "app/linha_comando/catalogo.h"
 #include "base/regional.h"
 #include "base/texto_terminal.h"
+#include "db/pasta_travas.h"
 
 namespace {
 
@@ -20,10 +26,58 @@ int ConfereSaida(int status) {
     return 1;
 }
 
+bool Definida(const char* variavel) {
+    const char* valor = std::getenv(variavel);
+    return valor && *valor;
+}
+
+// Why the window cannot be shown on this session, or "" when it can. Qt would abort
+// (status 134) with an English hint to reinstall it, before the window's first word.
+// QT_QPA_PLATFORM may name one platform or several to try in turn ("wayland;xcb"),
+// each with options after ':'; those drawing off any screen (offscreen, vnc, linuxfb)
+// need no display.
+std::string SemTelaGrafica() {
+    const char* pedida = std::getenv("QT_QPA_PLATFORM");
+    const bool wayland =
+        Definida("WAYLAND_DISPLAY") ||
+        (Definida("XDG_RUNTIME_DIR") &&
+         access((std::string(std::getenv("XDG_RUNTIME_DIR")) + "/wayland-0").c_str(), F_OK) == 0);
+    if (!pedida || !*pedida) {
+        if (Definida("DISPLAY") || Definida("WAYLAND_DISPLAY")) return "";
+        return "nem DISPLAY nem WAYLAND_DISPLAY estão definidos";
+    }
+    std::string_view plataformas = pedida;
+    while (!plataformas.empty()) {
+        const std::string_view item = plataformas.substr(0, plataformas.find(';'));
+        plataformas.remove_prefix(std::min(plataformas.size(), item.size() + 1));
+        const std::string_view nome = item.substr(0, item.find(':'));
+        if (nome == "xcb") {
+            if (Definida("DISPLAY")) return "";
+        } else if (nome.substr(0, 7) == "wayland") {
+            if (wayland) return "";
+        } else if (!nome.empty()) {
+            return "";
+        }
+    }
+    return std::string("QT_QPA_PLATFORM=") + pedida +
+           " pede uma tela, e nenhuma está definida em DISPLAY ou WAYLAND_DISPLAY";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return conversor::app::AbreJanela(argc, argv);
+    // Before any thread or connection: the environment the embedded engine reads.
+    conversor::db::PreparaPastaTravas();
+    if (argc < 2) {
+        if (const std::string motivo = SemTelaGrafica(); !motivo.empty()) {
+            const std::string mensagem =
+                "Não há tela gráfica para abrir a janela do conversor (" + motivo +
+                "). Numa sessão sem tela, use os comandos de terminal: veja 'conversor --help'.";
+            std::fprintf(stderr, "%s\n", conversor::ParaTerminal(mensagem).c_str());
+            return 2;
+        }
+        return conversor::app::AbreJanela(argc, argv);
+    }
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
         std::strcmp(argv[1], "ajuda") == 0) {
         std::fputs(conversor::ParaTerminal(conversor::app::AjudaGeral()).c_str(), stdout);

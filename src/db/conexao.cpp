@@ -11,13 +11,17 @@
 #include "db/diagnostico.h"
 #include "db/firebird_api.h"
 #include "db/parametros.h"
+#include "db/pasta_travas.h"
 
 namespace conversor::db {
 
 namespace fb {
 
 Firebird::IMaster* Mestre() {
-    static Firebird::IMaster* mestre = Firebird::fb_get_master_interface();
+    static Firebird::IMaster* mestre = [] {
+        PreparaPastaTravas();
+        return Firebird::fb_get_master_interface();
+    }();
     return mestre;
 }
 

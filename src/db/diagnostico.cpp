@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "db/firebird_api.h"
+#include "db/pasta_travas.h"
 
 namespace conversor::db {
 
@@ -83,6 +86,29 @@ Diagnostico ErroDeArquivo(const Falha& f) {
     return {"Erro de leitura ou gravação no arquivo do banco.", true};
 }
 
+// The embedded engine was refused a folder of its own, not the database's: its lock
+// folder, shared by every user of the computer and open only to root and the firebird
+// group. The program takes a folder of the user's when it can (db/pasta_travas.h); this
+// is what is left to say when none could be used. "" when the folder refused is another.
+std::string PastaDeTravasRecusada(const Falha& f) {
+    if (!f.Tem(isc_sys_request) || (f.errnoSistema != EACCES && f.errnoSistema != EPERM)) return "";
+    const char* definida = std::getenv("FIREBIRD_LOCK");
+    std::string travas = definida && *definida ? definida : kPastaTravasFirebird;
+    while (travas.size() > 1 && travas.back() == '/') travas.pop_back();
+    std::string pasta;
+    for (std::string texto : f.textos) {
+        while (texto.size() > 1 && texto.back() == '/') texto.pop_back();
+        if (texto == travas) pasta = texto;
+    }
+    if (pasta.empty()) return "";
+    return "O Firebird embutido não tem permissão de usar a pasta " + pasta +
+           ", onde guarda as travas dos bancos. Peça ao administrador do computador para "
+           "incluir o seu usuário no grupo firebird (sudo adduser SEU_USUÁRIO firebird; vale "
+           "depois de entrar de novo na sessão), ou indique uma pasta sua antes de chamar o "
+           "conversor: export FIREBIRD_LOCK=\"$HOME/.cache/conversor/firebird\" (crie-a com "
+           "mkdir -p).";
+}
+
 // What the database refused of one row: the row's own fault, not the database's.
 Diagnostico DiagnosticaLinha(const Falha& f) {
     const auto Texto = [&f](size_t i) { return i < f.textos.size() ? f.textos[i] : std::string(); };
@@ -145,6 +171,7 @@ Diagnostico DiagnosticaFalha(const std::intptr_t* erros) {
             "servidor Firebird). Espere que ele termine ou feche-o, e tente de novo.",
             true};
     if (f.Tem(isc_io_error)) return ErroDeArquivo(f);
+    if (std::string travas = PastaDeTravasRecusada(f); !travas.empty()) return {travas, true};
     if (f.Tem(isc_bad_db_format)) return {kNaoEBanco, true};
     if (f.Tem(isc_wrong_ods))
         return {"O banco é de uma versão do Firebird que este programa não abre.", true};

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -809,6 +810,45 @@ TEST_F(ComandosNoTerminal, ProgressoEmLinhasESilencio) {
     r = Conversor("C.UTF-8", pasta_.Caminho(), Com(converter, {"--progresso", "-q"}));
     EXPECT_EQ(r.status, 2) << r.saida;
     EXPECT_THAT(r.saida, HasSubstr("Uso: conversor converter"));
+}
+
+// Started with no graphical session (over ssh, from a service): the window cannot open,
+// and the program says so in Portuguese, points to the commands and exits 2, instead of
+// Qt's abort. Each case is the session's display variables and QT_QPA_PLATFORM.
+TEST_F(ComandosNoTerminal, SemTelaGraficaDizComoUsarOsComandos) {
+    const std::vector<std::string> casos[] = {
+        {},
+        {"QT_QPA_PLATFORM=xcb"},
+        {"QT_QPA_PLATFORM=wayland", "XDG_RUNTIME_DIR=" + pasta_.Caminho()},
+        {"QT_QPA_PLATFORM=wayland;xcb", "XDG_RUNTIME_DIR=" + pasta_.Caminho()},
+        {"QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY=wayland-0"},
+    };
+    for (const std::vector<std::string>& ambiente : casos) {
+        std::vector<std::string> comando = {"env",
+                                            "-u",
+                                            "DISPLAY",
+                                            "-u",
+                                            "WAYLAND_DISPLAY",
+                                            "-u",
+                                            "QT_QPA_PLATFORM",
+                                            "-u",
+                                            "XDG_RUNTIME_DIR",
+                                            "LANG=C.UTF-8",
+                                            "LC_ALL=C.UTF-8"};
+        std::string nome;
+        for (const std::string& variavel : ambiente) {
+            comando.push_back(variavel);
+            nome += variavel + " ";
+        }
+        SCOPED_TRACE(nome);
+        comando.push_back(CONVERSOR_EXECUTAVEL);
+        const teste::Resultado r = teste::Roda(comando, std::chrono::seconds(30));
+        EXPECT_EQ(r.status, 2) << r.saida;
+        EXPECT_THAT(r.saida,
+                    HasSubstr(U8(u8"Não há tela gráfica para abrir a janela do conversor")));
+        EXPECT_THAT(r.saida, HasSubstr("conversor --help"));
+        EXPECT_THAT(r.saida, Not(HasSubstr("reinstall")));
+    }
 }
 
 }  // namespace

@@ -307,6 +307,52 @@ TEST_F(MapaTeste, PrimeiraLinhaDepoisDaUltimaERecusadaSemTocarNoBanco) {
     EXPECT_THAT(s.err, HasSubstr(U8("--primeira-linha deve ser um número de 1 em diante")));
 }
 
+// `mostrar --mapa` shows the customer's sheet as the conversion receives it through
+// the map: row for row and column for column what the same records in the layout show,
+// and a map that does not fit refused as the conversion refuses it.
+TEST_F(MapaTeste, MostrarPeloMapaComoAConversaoRecebe) {
+    for (const Caso& c : Casos()) {
+        if (!c.comMapa) continue;
+        SCOPED_TRACE(c.nome);
+        const Saida noLeiaute = Roda("mostrar " + PlanilhaNoLeiaute(c));
+        ASSERT_EQ(noLeiaute.status, 0) << noLeiaute.err;
+        const std::string propria = PlanilhaPropria(c);
+        const std::string mapa = Mapa(c, propria);
+        const Saida s =
+            Roda("mostrar " + propria + " --tipo " + c.tipo + " --primeira-linha 4 --mapa " + mapa);
+        EXPECT_EQ(s.status, 0) << s.err;
+        EXPECT_EQ(s.out, noLeiaute.out);
+        EXPECT_EQ(std::count(s.out.begin(), s.out.end(), '\n'), 3);
+        EXPECT_EQ(std::count(s.out.begin(), s.out.end(), '\t'), 3 * (c.colunasLeiaute - 1));
+    }
+
+    const Caso c = Casos()[0];
+    const std::string propria = PlanilhaPropria(c);
+    const std::string ruim = pasta_.Arquivo("ruim.csv");
+    std::ofstream(ruim, std::ios::binary) << "DESCRICAO;Descri\xE7\xE3o\nPRECO;Pre\xE7o de custo\n";
+    const struct {
+        std::string argumentos;
+        std::string erro;
+    } recusas[] = {
+        {" --tipo produtos --primeira-linha 4 --mapa " + ruim,
+         "linha 2: a planilha não tem a coluna 'Preço de custo': nenhum título da linha 3 tem "
+         "esse texto."},
+        {" --primeira-linha 4 --mapa " + ruim, "--mapa e --tipo vão juntos"},
+        {" --tipo produtos", "--mapa e --tipo vão juntos"},
+        {" --tipo pedidos --mapa " + ruim, "Tipo desconhecido: pedidos"},
+        {" --tipo produtos --mapa " + pasta_.Arquivo("nenhum.csv"), "nenhum.csv"},
+        {" --tipo produtos --primeira-linha 7 --mapa " + ruim,
+         "A primeira linha informada (7) passa da última linha a converter (6)"},
+    };
+    for (const auto& r : recusas) {
+        SCOPED_TRACE(r.argumentos);
+        const Saida s = Roda("mostrar " + propria + r.argumentos);
+        EXPECT_EQ(s.status, 2);
+        EXPECT_THAT(s.err, HasSubstr(U8(r.erro)));
+        EXPECT_EQ(s.out, "");
+    }
+}
+
 TEST_F(MapaTeste, MapaRecusadoAntesDeTocarNoBanco) {
     const Caso c = Casos()[0];
     const std::string propria = PlanilhaPropria(c);

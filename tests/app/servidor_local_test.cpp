@@ -3,7 +3,8 @@
 // file dialog gives), the embedded engine is refused the file, and the connection goes
 // through that server instead. Each test keeps an attachment of its own through the
 // server for its whole length. They need a server on 127.0.0.1:3050 that takes
-// SYSDBA's password, as scripts/test.sh starts one; without it they say skipped. The
+// SYSDBA's password, as scripts/test.sh starts one; without it they say skipped, and
+// fail under CI=true, where a skip would go unseen behind "100% tests passed". The
 // server also lets a second connection work on the database while a run lasts: taking
 // generator values during the rehearsal, holding rows the run must change.
 #include <gmock/gmock.h>
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include "apoio/banco_teste.h"
 #include "apoio/conversao_na_janela.h"
@@ -43,6 +45,12 @@ using ::testing::Not;
 std::string U8(const char8_t* texto) { return reinterpret_cast<const char*>(texto); }
 QString Q(std::string_view texto) { return QString::fromUtf8(Cp1252ParaUtf8(texto)); }
 
+// CI services set CI=true (any value but "", "0" and "false" counts).
+bool NaIntegracaoContinua() {
+    const char* ci = std::getenv("CI");
+    return ci && *ci && std::string_view(ci) != "0" && std::string_view(ci) != "false";
+}
+
 class ServidorLocal : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -56,6 +64,12 @@ protected:
                 FAIL() << "O servidor Firebird iniciado para os testes recusou a conexão: "
                        << e.what();
             const char* motivo = std::getenv("CONVERSOR_SERVIDOR_AUSENTE");
+            // In CI these tests are never to pass unseen: no server is a failure there.
+            if (NaIntegracaoContinua())
+                FAIL() << "CI=" << std::getenv("CI")
+                       << ": sem servidor Firebird em localhost que aceite SYSDBA, os testes "
+                          "do servidor local não podem ser pulados ("
+                       << (motivo ? motivo : e.what()) << ")";
             GTEST_SKIP() << "Nenhum servidor Firebird em localhost aceita SYSDBA ("
                          << (motivo ? motivo : e.what()) << ")";
         }

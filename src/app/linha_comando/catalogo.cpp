@@ -101,14 +101,22 @@ const std::vector<Comando>& Comandos() {
          "",
          ComandoPlanilhas},
         {"mostrar",
-         {Posicional("ARQUIVO"), Opcional(kAba), Opcional(kPrimeiraLinha), Opcional(kUltimaLinha)},
+         {Posicional("ARQUIVO"), Opcional(kAba), Opcional(kPrimeiraLinha), Opcional(kUltimaLinha),
+          Opcional(kTipo), Opcional(kMapa)},
          "Mostra as linhas --primeira-linha (se omitida, 1) a --ultima-linha (se\n"
          "omitida, a final) da aba ABA (se omitida, a primeira) como a tabela de\n"
          "carga as recebe: cada coluna cortada em 100 caracteres, colunas\n"
          "separadas por TAB.\n"
+         "--mapa MAPA.csv, com --tipo TIPO: mostra as linhas pelo mapa, como a\n"
+         "conversão as recebe: uma coluna por coluna do leiaute do tipo, na ordem\n"
+         "do leiaute, vazia onde o mapa não liga nenhuma coluna da planilha. Um\n"
+         "mapa que não serve é recusado como na conversão (saída 2).\n"
+         "TIPO: {TIPOS}.\n"
          "planilhas e mostrar escrevem TAB, quebras de linha, a barra invertida e\n"
          "os demais caracteres de controle como \\t, \\n, \\r, \\\\ e \\xHH.\n",
-         "",
+         "--mapa MAPA.csv, com --tipo TIPO: as linhas pelo mapa, como a conversão as\n"
+         "recebe, uma coluna por coluna do leiaute do tipo.\n"
+         "TIPO: {TIPOS}.\n",
          ComandoMostrar},
         {"mapa",
          {Exigida(kTipo), Exigida(kPlanilha), Opcional(kAba), Opcional(kLinhaTitulos),

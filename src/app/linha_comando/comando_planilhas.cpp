@@ -1,6 +1,6 @@
 // `conversor planilhas`, `conversor mostrar` and `conversor mapa`: a look at a
-// workbook through the same driver and staging load the conversion uses, before
-// converting anything.
+// workbook through the same driver, staging load and column map the conversion uses,
+// before converting anything.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/execucao.h"
 #include "app/linha_comando/argumentos.h"
 #include "app/linha_comando/comandos.h"
 #include "app/linha_comando/terminal.h"
@@ -135,19 +136,41 @@ int ComandoMostrar(const Argumentos& args) {
     if (lidos.arquivos.empty()) return SaiComErroDeUso("Informe um arquivo de planilha.", uso);
     if (lidos.arquivos.size() > 1)
         return SaiComErroDeUso("Informe um só arquivo de planilha.", uso);
+    // A map names the layout columns of one kind.
+    const convert::DescricaoTipo* tipo = nullptr;
+    if (lidos.Tem("--mapa") != lidos.Tem("--tipo"))
+        return SaiComErroDeUso(
+            "--mapa e --tipo vão juntos: o mapa liga as colunas do leiaute "
+            "de um tipo.",
+            uso);
+    if (lidos.Tem("--tipo")) {
+        tipo = convert::ProcuraTipo(lidos.Valor("--tipo"));
+        if (!tipo)
+            return SaiComErroDeUso(
+                "Tipo desconhecido: " + CaminhoParaMensagem(lidos.Valor("--tipo")), uso);
+    }
 
     TDMCotrolaExcel excel;
     return Executa([&] {
+        // As the conversion does: the map read before the workbook is opened, then set
+        // against the headings above --primeira-linha.
+        std::optional<convert::MapaColunas> mapa;
+        if (tipo) mapa = convert::LeArquivoMapa(lidos.Valor("--mapa"), tipo->Leiaute());
         RecusaSaidaSobre(lidos.arquivos[0]);
         excel.AbreArquivo(lidos.arquivos[0]);
         excel.SelecionaPlanilha(Posicao(excel, abaPedida, lidos.arquivos[0]));
         // Read once: the sheet's last row then comes from its cells in memory, not from a
         // measuring pass over the whole sheet of its own.
         excel.Planilha();
+        const long long ultima = ultimaLinha ? *ultimaLinha : excel.UltimaLinha();
+        if (mapa) {
+            intake::ConfereLinhas(recorte.primeiraLinha, ultima);
+            recorte.origem =
+                ResolveMapaNaAba(excel, *mapa, tipo->Leiaute(), recorte.primeiraLinha).origem;
+        }
         intake::TTabelaTemp tabela;
         intake::ProgressoMudo progresso;
-        intake::CarregaTabelaTemp(excel, tabela, ultimaLinha ? *ultimaLinha : excel.UltimaLinha(),
-                                  progresso, recorte);
+        intake::CarregaTabelaTemp(excel, tabela, ultima, progresso, recorte);
         std::string saida;
         for (tabela.First(); !tabela.Eof(); tabela.Next()) {
             for (int k = 1; k <= tabela.Colunas(); ++k) {
