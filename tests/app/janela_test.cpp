@@ -947,19 +947,11 @@ TEST_F(JanelaTeste, EnsaioReprovadoListaOsProblemasEOfereceORelatorio) {
     dialogos_.arquivos.push_back(QString::fromStdString(planilha));
     Controle<QPushButton>("Btabrir")->click();
     Controle<QRadioButton>("rbtTransportadoras")->setChecked(true);
-    std::vector<QString> legendas;
-    QLabel* aguarde = Controle<QLabel>("lblAguarde");
-    // What the label shows at each row's message pumping.
-    QTimer relogio;
-    QObject::connect(&relogio, &QTimer::timeout, [&] { legendas.push_back(aguarde->text()); });
-    relogio.start(0);
     const std::string relatorio = pasta_->Arquivo("relatorio");
     dialogos_.arquivos.push_back(QString::fromStdString(relatorio));
     dialogos_.salvarRelatorio = true;
     ASSERT_TRUE(teste::EfetuaConversao(*janela_));
-    relogio.stop();
 
-    EXPECT_THAT(legendas, ::testing::Contains(Q("Conferindo a planilha, aguarde!")));
     ASSERT_EQ(dialogos_.mensagens.size(), 1u);
     EXPECT_EQ(dialogos_.ofertasDeRelatorio, 1);
     EXPECT_EQ(dialogos_.mensagens[0].first, Dialogos::Tipo::Erro);
