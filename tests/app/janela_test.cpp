@@ -758,9 +758,12 @@ TEST_F(JanelaTeste, AvisoDeAguardarSaiQuandoAConversaoTermina) {
         }
         Escolha ConfirmaGravacao(QWidget*, const QString&) override { return Escolha::Gravar; }
         void AvisoDeEspera(QWidget* dono, const QString& texto) override {
+            esperas.push_back(texto);
             reais_.AvisoDeEspera(dono, texto);
         }
         void FechaAvisoDeEspera() override { reais_.FechaAvisoDeEspera(); }
+        // The notices shown: a short run may end before a timer sees one open.
+        std::vector<QString> esperas;
 
     private:
         teste::DialogosGravados& arquivos_;
@@ -775,14 +778,12 @@ TEST_F(JanelaTeste, AvisoDeAguardarSaiQuandoAConversaoTermina) {
     Controle<QRadioButton>("rbtTransportadoras")->setChecked(true);
 
     const QString aguarde = Q("Aguarde o t\xE9rmino da convers\xE3o.");
-    bool avisou = false;
     bool concluiu = false;
     bool avisoSobrou = false;
     QTimer procura;
     QObject::connect(&procura, &QTimer::timeout, [&] {
         for (QMessageBox* caixa : CaixasAbertas()) {
             if (caixa->text() == aguarde) {
-                avisou = true;
                 if (concluiu) {
                     avisoSobrou = true;
                     caixa->button(QMessageBox::Ok)->click();
@@ -798,7 +799,7 @@ TEST_F(JanelaTeste, AvisoDeAguardarSaiQuandoAConversaoTermina) {
     ASSERT_TRUE(teste::EfetuaConversao(*janela_));
     QTest::qWait(100);
     procura.stop();
-    EXPECT_TRUE(avisou);
+    EXPECT_THAT(caixas.esperas, ::testing::ElementsAre(aguarde));
     EXPECT_TRUE(concluiu);
     EXPECT_FALSE(avisoSobrou);
     EXPECT_TRUE(janela_->isVisible());
