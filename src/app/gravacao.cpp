@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "base/locale_na_thread.h"
 #include "base/regional.h"
 
 namespace conversor::app {
@@ -50,23 +51,7 @@ private:
 // would come out with a decimal comma and no spreadsheet program would open the
 // workbook. The file format wants the C convention whatever the person's locale: the
 // library works under the C locale, on this thread alone and only meanwhile.
-class NumerosEmC {
-public:
-    NumerosEmC() : c_(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0))) {
-        if (c_) anterior_ = uselocale(c_);
-    }
-    ~NumerosEmC() {
-        if (!c_) return;
-        uselocale(anterior_);
-        freelocale(c_);
-    }
-    NumerosEmC(const NumerosEmC&) = delete;
-    NumerosEmC& operator=(const NumerosEmC&) = delete;
-
-private:
-    locale_t c_;
-    locale_t anterior_ = static_cast<locale_t>(0);
-};
+LocaleNaThread NumerosEmC() { return LocaleNaThread(LC_ALL_MASK, "C"); }
 
 std::string MotivoDaBiblioteca(lxw_error erro) {
     switch (erro) {
@@ -228,7 +213,7 @@ void GravaPastaXlsx(const std::string& arquivo, const std::string& nome,
     lxw_error falha = LXW_NO_ERROR;
     {
         const ErrosCalados calados;
-        const NumerosEmC numerosEmC;
+        const LocaleNaThread numerosEmC = NumerosEmC();
         lxw_workbook* pasta = workbook_new(temporario.Caminho().c_str());
         if (!pasta) {
             falha = LXW_ERROR_MEMORY_MALLOC_FAILED;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "base/locale_na_thread.h"
 #include "base/regional.h"
 #include "db/diagnostico.h"
 #include "db/firebird_api.h"
@@ -69,23 +70,7 @@ bool HostDestaMaquina(const std::string& host) {
 // locale it first meets. On Linux those bytes are UTF-8 whatever LANG says, so the
 // calls that name a file run under a UTF-8 locale of this thread alone: under
 // LANG=C the engine would otherwise refuse every accented folder.
-class LocaleUtf8 {
-public:
-    LocaleUtf8() : utf8_(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0))) {
-        if (utf8_) anterior_ = uselocale(utf8_);
-    }
-    ~LocaleUtf8() {
-        if (!utf8_) return;
-        uselocale(anterior_);
-        freelocale(utf8_);
-    }
-    LocaleUtf8(const LocaleUtf8&) = delete;
-    LocaleUtf8& operator=(const LocaleUtf8&) = delete;
-
-private:
-    locale_t utf8_;
-    locale_t anterior_ = static_cast<locale_t>(0);
-};
+LocaleNaThread NomesEmUtf8() { return LocaleNaThread(LC_CTYPE_MASK, "C.UTF-8"); }
 
 // A failure to open or create the file `nome`: the message names it as typed, and
 // so does Firebird's own text, which holds it in the file system's bytes, as given
@@ -145,7 +130,7 @@ struct Recusa {
 
 fb::Posse<Firebird::IAttachment> Anexa(const std::string& nome, Recusa& recusa) {
     const std::vector<unsigned char> dpb = ParametrosConexao(nome, false);
-    const LocaleUtf8 localeUtf8;
+    const LocaleNaThread localeUtf8 = NomesEmUtf8();
     return fb::Chama([&](Firebird::ThrowStatusWrapper* s) {
         try {
             return fb::Posse(Despachante()->attachDatabase(
@@ -305,7 +290,7 @@ void Conexao::CriaBanco(const std::string& nome, const std::string& script) {
     Conexao conexao;
     conexao.nomeBanco_ = nome;
     try {
-        const LocaleUtf8 localeUtf8;
+        const LocaleNaThread localeUtf8 = NomesEmUtf8();
         conexao.anexo_ = fb::Posse(fb::Chama([&](Firebird::ThrowStatusWrapper* s) {
             return Despachante()->createDatabase(s, nome.c_str(), static_cast<unsigned>(dpb.size()),
                                                  dpb.data());
