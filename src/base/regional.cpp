@@ -291,11 +291,11 @@ constexpr char16_t kAlto[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 
                                 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-char ByteCp1252(char32_t cp) {
+char ByteCp1252(char32_t cp, char trocado) {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
     for (int i = 0; i < 32; ++i)
         if (kAlto[i] == cp) return static_cast<char>(0x80 + i);
-    return '?';
+    return trocado;
 }
 
 // Decodes one UTF-8 sequence at t[i]; returns its length, or 0 when malformed.
@@ -364,7 +364,7 @@ std::string Cp1252ParaUtf8(std::string_view texto) {
     return r;
 }
 
-void Utf8ParaCp1252(std::string_view texto, std::string& saida) {
+void Utf8ParaCp1252(std::string_view texto, std::string& saida, char trocado) {
     saida.clear();
     saida.reserve(texto.size());
     for (size_t i = 0; i < texto.size();) {
@@ -377,18 +377,18 @@ void Utf8ParaCp1252(std::string_view texto, std::string& saida) {
         char32_t cp;
         const size_t n = DecodificaUtf8(texto, i, cp);
         if (n == 0) {
-            saida += '?';
+            saida += trocado;
             ++i;
         } else {
-            saida += ByteCp1252(cp);
+            saida += ByteCp1252(cp, trocado);
             i += n;
         }
     }
 }
 
-std::string Utf8ParaCp1252(std::string_view texto) {
+std::string Utf8ParaCp1252(std::string_view texto, char trocado) {
     std::string r;
-    Utf8ParaCp1252(texto, r);
+    Utf8ParaCp1252(texto, r, trocado);
     return r;
 }
 

@@ -78,12 +78,17 @@ std::string AparaDireita(std::string_view texto);
 // Letters a to z upper-cased, everything else unchanged.
 std::string Maiusculas(std::string_view texto);
 
-// Windows-1252 <-> UTF-8. Characters outside Windows-1252 become "?" (one per
-// character); invalid UTF-8 bytes become "?" too.
+// Windows-1252 <-> UTF-8. Characters outside Windows-1252 become `trocado`, "?" unless
+// told (one per character); invalid UTF-8 bytes become `trocado` too.
 std::string Cp1252ParaUtf8(std::string_view texto);
-std::string Utf8ParaCp1252(std::string_view texto);
+std::string Utf8ParaCp1252(std::string_view texto, char trocado = '?');
 // The same into `saida`, whose storage is reused; `texto` must not view it.
-void Utf8ParaCp1252(std::string_view texto, std::string& saida);
+void Utf8ParaCp1252(std::string_view texto, std::string& saida, char trocado = '?');
+
+// What the workbook readers put in a cell's text for a character Windows-1252 cannot
+// hold: a byte Windows-1252 leaves undefined, so that the sheet's loader can tell the
+// cell apart, warn, and store "?" in its place. No cell text leaves the loader with it.
+inline constexpr char kCaractereTrocado = '\x81';
 
 // Appends the code point (up to U+10FFFF) to `saida` as UTF-8.
 void AnexaUtf8(std::string& saida, char32_t cp);

@@ -222,7 +222,7 @@ bool ConfereLeiaute(const LeiauteTipo& leiaute, intake::TTabelaTemp& tabela, Ens
             if (c.exigencia != Exigencia::Nenhuma) exigidas.emplace_back(&c, false);
     long long registros = 0;
 
-    std::map<std::string, long long> codigos;
+    std::map<std::string, std::pair<long long, bool>> codigos;  // first row, "?" in it
     std::map<std::string, long long> numerosFiscais;
     // A large sheet takes a while: the gauge follows.
     progresso.Posicao(0);
@@ -249,6 +249,14 @@ bool ConfereLeiaute(const LeiauteTipo& leiaute, intake::TTabelaTemp& tabela, Ens
                                         : "Cliente sem nome: será gravado assim."));
                 continue;
             }
+            // The database keeps Windows-1252: a character outside it is stored as "?".
+            const bool trocada =
+                tabela.Trocada(c.coluna) && texto.find('?') != std::string_view::npos;
+            if (trocada)
+                ensaio.Aviso(Na(linha, c.coluna, texto, GeneroAviso::CaractereTrocado,
+                                "Caractere fora do Windows-1252, que o banco não guarda: será "
+                                "gravado " +
+                                    Aspas(Apara(texto)) + ", com \"?\" no lugar dele."));
             const std::string digitos =
                 c.conteudo == Conteudo::Digitos ? Digitos(texto) : std::string();
             bool ncmErrado = false;
@@ -300,11 +308,14 @@ bool ConfereLeiaute(const LeiauteTipo& leiaute, intake::TTabelaTemp& tabela, Ens
             }
             if (Chave(c)) {
                 const auto [onde, novo] =
-                    codigos.emplace(CodigoFixo(Apara(texto), c.largura), linha);
+                    codigos.emplace(CodigoFixo(Apara(texto), c.largura), std::pair{linha, trocada});
                 if (!novo)
                     ensaio.Aviso(Na(linha, c.coluna, texto, GeneroAviso::CodigoRepetido,
                                     "Código repetido na planilha: a linha " +
-                                        std::to_string(onde->second) + " tem o mesmo código."));
+                                        std::to_string(onde->second.first) + " tem o mesmo código" +
+                                        (trocada || onde->second.second
+                                             ? " depois da troca de caracteres por \"?\"."
+                                             : ".")));
             }
             if (NumeroFiscal(c)) {
                 const auto [onde, novo] = numerosFiscais.emplace(digitos, linha);
@@ -344,9 +355,11 @@ bool ConfereLeiaute(const LeiauteTipo& leiaute, intake::TTabelaTemp& tabela, Ens
     }
     if (ativo && !ativoPreenchido)
         ensaio.Aviso(Na(0, ativo->coluna, "", GeneroAviso::AtivoVazio,
-                        "A coluna ATIVO está vazia em todas as linhas: todos os produtos serão "
-                        "gravados inativos (N). Para gravá-los ativos, ponha VERDADEIRO (ou "
-                        "TRUE) nessa coluna."));
+                        std::string("A coluna ATIVO está vazia em todas as linhas: todos os "
+                                    "produtos serão gravados inativos (N). Para gravá-los "
+                                    "ativos, ") +
+                            (comMapa ? "dê-lhe um valor no mapa (ATIVO;=VERDADEIRO)."
+                                     : "ponha VERDADEIRO (ou TRUE) nessa coluna.")));
     // One cause for every row instead of a failure per row: a number read from an
     // empty cell in each, or the same empty code in each but the first.
     bool convertivel = true;

@@ -48,6 +48,12 @@ public:
         if (g_.Bytes() + texto.size() + 14 > kMaxBytesAba)
             throw ErroPlanilha("A planilha " + onde_ +
                                " é grande demais para ser lida (mais de 2 GB de dados).");
+        if (texto.find(kCaractereTrocado) != std::string_view::npos) {
+            semMarca_.assign(texto);
+            std::replace(semMarca_.begin(), semMarca_.end(), kCaractereTrocado, '?');
+            texto = semMarca_;
+            g_.MarcaTrocada(linha, coluna);
+        }
         g_.Anexa(linha, coluna, texto);
     }
 
@@ -62,6 +68,7 @@ private:
     std::atomic<int>& linhaLida_;
     int maxLinha_ = 0;
     int maxColuna_ = 0;
+    std::string semMarca_;
 };
 
 TDMCotrolaExcel::TDMCotrolaExcel() : TDMCotrolaExcel(AbreLeitor) {}

@@ -179,6 +179,7 @@ GradePlanilha& GradePlanilha::operator=(GradePlanilha&& outra) noexcept {
     linhaLida_ = outra.linhaLida_ = kNenhuma;
     soltas_ = std::move(outra.soltas_);
     textosSoltos_ = std::exchange(outra.textosSoltos_, {});
+    trocadas_ = std::exchange(outra.trocadas_, {});
     return *this;
 }
 
@@ -273,8 +274,10 @@ void GradePlanilha::Desordena() {
         }
     }
     const size_t celulas = celulas_;
+    std::vector<std::pair<uint32_t, uint32_t>> trocadas = std::move(trocadas_);
     *this = GradePlanilha();
     celulas_ = celulas;
+    trocadas_ = std::move(trocadas);
     soltas_ = std::move(soltas);
     textosSoltos_ = std::move(textos);
 }
@@ -309,6 +312,8 @@ void GradePlanilha::Anexa(int linha, int coluna, std::string_view texto) {
 }
 
 void GradePlanilha::Termina(AreaUsada area) {
+    std::sort(trocadas_.begin(), trocadas_.end());
+    trocadas_.erase(std::unique(trocadas_.begin(), trocadas_.end()), trocadas_.end());
     if (soltas_) {
         const std::vector<Solta>& soltas = *soltas_;
         const size_t n = soltas.size();
@@ -328,12 +333,23 @@ void GradePlanilha::Termina(AreaUsada area) {
             ordenada.Anexa(static_cast<int>(s.linha), static_cast<int>(s.coluna),
                            std::string_view(textosSoltos_).substr(s.inicio, s.tamanho));
         }
+        ordenada.trocadas_ = std::move(trocadas_);
         *this = std::move(ordenada);
     }
     area_ = area;
     // The group being filled stays unpacked; the packing thread has done its work.
     Recolhe(true);
     compressor_.reset();
+}
+
+void GradePlanilha::MarcaTrocada(int linha, int coluna) {
+    trocadas_.emplace_back(static_cast<uint32_t>(linha), static_cast<uint32_t>(coluna));
+}
+
+bool GradePlanilha::Trocada(int linha, int coluna) const {
+    return std::binary_search(
+        trocadas_.begin(), trocadas_.end(),
+        std::pair{static_cast<uint32_t>(linha), static_cast<uint32_t>(coluna)});
 }
 
 }  // namespace conversor::intake

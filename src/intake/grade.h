@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "intake/leitor.h"
@@ -105,6 +106,11 @@ public:
     void Anexa(int linha, int coluna, std::string_view texto);
     void Termina(AreaUsada area);
 
+    // The cells whose text lost a character Windows-1252 cannot hold ("?" in its
+    // place), as the loader marks them while building; asked once built.
+    void MarcaTrocada(int linha, int coluna);
+    bool Trocada(int linha, int coluna) const;
+
 private:
     struct LinhaIndice {
         uint32_t numero;  // the sheet row
@@ -146,6 +152,7 @@ private:
     // Only once cells came out of order: every cell since the first.
     std::unique_ptr<std::vector<Solta>> soltas_;
     std::string textosSoltos_;
+    std::vector<std::pair<uint32_t, uint32_t>> trocadas_;  // row, column; sorted by Termina
 };
 
 }  // namespace conversor::intake

@@ -251,7 +251,8 @@ private:
                                " colunas.");
         ++coluna_;
         if (!campo_.empty())
-            visitante_.Celula(linha_, coluna_, utf8_ ? Utf8ParaCp1252(campo_) : campo_);
+            visitante_.Celula(linha_, coluna_,
+                              utf8_ ? Utf8ParaCp1252(campo_, kCaractereTrocado) : campo_);
         campo_.clear();
     }
 

@@ -453,7 +453,7 @@ private:
     }
 
     std::string_view Converte(std::string_view utf8) {
-        convertido_ = Utf8ParaCp1252(utf8);
+        convertido_ = Utf8ParaCp1252(utf8, kCaractereTrocado);
         if (convertido_.size() > kMaxTextoCelula) convertido_.resize(kMaxTextoCelula);
         return convertido_;
     }

@@ -241,8 +241,8 @@ private:
 // ---------------------------------------------------------------- texts
 
 // UTF-16 to Windows-1252 by way of UTF-8: a surrogate pair is one character, so it
-// becomes one "?", and a lone surrogate is "?" too.
-std::string Utf16ParaCp1252(const std::u16string& u) {
+// becomes one `trocado`, and a lone surrogate is `trocado` too.
+std::string Utf16ParaCp1252(const std::u16string& u, char trocado) {
     std::string utf8;
     utf8.reserve(u.size());
     for (size_t i = 0; i < u.size(); ++i) {
@@ -256,12 +256,12 @@ std::string Utf16ParaCp1252(const std::u16string& u) {
         }
         AnexaUtf8(utf8, cp);
     }
-    return Utf8ParaCp1252(utf8);
+    return Utf8ParaCp1252(utf8, trocado);
 }
 
 // A BIFF8 text whose length is already read: options byte, run count and phonetic
 // size when flagged, the characters, then the runs and the phonetic data, skipped.
-std::string TextoUnicode(Cursor& c, size_t caracteres) {
+std::string TextoUnicode(Cursor& c, size_t caracteres, char trocado) {
     const uint8_t opcoes = c.U8();
     const uint16_t trechos = (opcoes & 0x08) ? c.U16() : 0;
     const uint32_t fonetica = (opcoes & 0x04) ? c.U32() : 0;
@@ -269,7 +269,7 @@ std::string TextoUnicode(Cursor& c, size_t caracteres) {
     c.Caracteres(caracteres, (opcoes & 0x01) != 0, u);
     c.Pula(size_t{trechos} * 4);
     c.Pula(fonetica);
-    return Utf16ParaCp1252(u);
+    return Utf16ParaCp1252(u, trocado);
 }
 
 // The 8-bit texts of BIFF2 to BIFF5 are in the workbook's code page.
@@ -288,7 +288,7 @@ public:
         if (!nome.empty()) conversor_ = iconv_open("UTF-8", nome.c_str());
     }
 
-    std::string Texto(std::string_view bytes) {
+    std::string Texto(std::string_view bytes, char trocado) {
         if (conversor_ == reinterpret_cast<iconv_t>(-1)) return std::string(bytes);
         iconv(conversor_, nullptr, nullptr, nullptr, nullptr);
         std::string utf8(bytes.size() * 4 + 8, '\0');
@@ -300,16 +300,17 @@ public:
             if (iconv(conversor_, &entrada, &resta, &saida, &livre) != static_cast<size_t>(-1))
                 break;
             if (errno == E2BIG) break;  // cannot happen: four bytes per input byte suffice
-            // A byte the code page does not define: one "?" and go on.
+            // A byte the code page does not define: one `trocado` and go on (not being
+            // UTF-8 itself, the mark stays one below).
             if (livre == 0) break;
-            *saida++ = '?';
+            *saida++ = trocado;
             --livre;
             ++entrada;
             --resta;
             iconv(conversor_, nullptr, nullptr, nullptr, nullptr);
         }
         utf8.resize(utf8.size() - livre);
-        return Utf8ParaCp1252(utf8);
+        return Utf8ParaCp1252(utf8, trocado);
     }
 
 private:
@@ -651,7 +652,7 @@ private:
                     const uint8_t tipoFolha = c.U8();
                     const uint8_t tamanho = c.U8();
                     std::string nome =
-                        biff_ == 8 ? TextoUnicode(c, tamanho) : std::string(c.Bytes(tamanho));
+                        biff_ == 8 ? TextoUnicode(c, tamanho, '?') : std::string(c.Bytes(tamanho));
                     // Only worksheets: chart sheets, macro sheets and modules are not.
                     if (tipoFolha == 0) folhas.push_back({inicio, std::move(nome)});
                     break;
@@ -673,8 +674,8 @@ private:
                 std::to_string(fluxo_.size()) + " sem o registro EOF dela");
         ConfereDepoisDoFim(r.posicao, registros.Posicao(), "a parte inicial da pasta");
         for (Listada& f : folhas)
-            abas_.push_back(
-                {biff_ == 8 ? std::move(f.nome) : paginaDeCodigo_.Texto(f.nome), f.inicio, true});
+            abas_.push_back({biff_ == 8 ? std::move(f.nome) : paginaDeCodigo_.Texto(f.nome, '?'),
+                             f.inicio, true});
     }
 
     [[noreturn]] void Protegida() const {
@@ -692,7 +693,7 @@ private:
             const uint32_t unicos = c.U32();
             for (uint32_t i = 0; i < unicos && !c.Fim(); ++i) {
                 const uint16_t tamanho = c.U16();
-                const std::string texto = TextoUnicode(c, tamanho);
+                const std::string texto = TextoUnicode(c, tamanho, kCaractereTrocado);
                 inicios_.push_back(static_cast<uint32_t>(textos_.size()));
                 textos_ += texto;
             }
@@ -704,12 +705,12 @@ private:
     // A BIFF2-5 text of the worksheet: length of 1 or 2 bytes, then 8-bit characters.
     std::string Texto8(Cursor& c, bool tamanhoDeUmByte) {
         const size_t tamanho = tamanhoDeUmByte ? c.U8() : c.U16();
-        return paginaDeCodigo_.Texto(c.Bytes(tamanho));
+        return paginaDeCodigo_.Texto(c.Bytes(tamanho), kCaractereTrocado);
     }
 
     // The text of a LABEL, RSTRING or STRING record in the reader's BIFF version.
     std::string TextoDeCelula(Cursor& c, bool biff2) {
-        if (biff_ == 8) return TextoUnicode(c, c.U16());
+        if (biff_ == 8) return TextoUnicode(c, c.U16(), kCaractereTrocado);
         return Texto8(c, biff2);
     }
 

@@ -94,7 +94,7 @@ void DecodificaEscapes(std::string_view t, std::string& saida) {
             }
         }
         if (v >= 0xD800 && v <= 0xDFFF)
-            saida += '?';
+            saida += kCaractereTrocado;  // malformed UTF-8: stays the mark below
         else
             AnexaUtf8(saida, static_cast<char32_t>(v));
     }
@@ -115,7 +115,7 @@ std::string_view TextoCelula(const std::string& bruto, std::string& auxiliar, st
         t = auxiliar;
     }
     if (!SoAscii(t)) {
-        Utf8ParaCp1252(t, saida);
+        Utf8ParaCp1252(t, saida, kCaractereTrocado);
         t = saida;
     }
     return t.substr(0, kMaxTextoCelula);

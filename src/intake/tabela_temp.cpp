@@ -133,6 +133,16 @@ std::string_view TTabelaTemp::TextoVista(int coluna) const {
     return planilha_->Linha(registro).Procura(coluna).substr(0, kTamanhoCampo);
 }
 
+bool TTabelaTemp::Trocada(int coluna) const {
+    ExigeColuna(coluna);
+    if (registros_.empty()) return false;
+    const uint32_t registro = registros_[static_cast<size_t>(atual_)];
+    if (registro == kVazio || registro & kProprio) return false;
+    if (!origem_.empty())
+        coluna = static_cast<size_t>(coluna) <= origem_.size() ? origem_[coluna - 1] : 0;
+    return coluna > 0 && planilha_->Trocada(planilha_->NumeroDaLinha(registro), coluna);
+}
+
 double TTabelaTemp::Numero(std::string_view nome) const {
     return NumeroDe(ColunaDoNome(nome), nome);
 }

@@ -125,6 +125,9 @@ public:
     std::string Texto(std::string_view nome) const;
     std::string Texto(int coluna) const;
     std::string_view TextoVista(int coluna) const;  // valid until the table changes
+    // Whether the current record's cell came from a sheet cell where a character
+    // Windows-1252 cannot hold became "?".
+    bool Trocada(int coluna) const;
     double Numero(std::string_view nome) const;
     double Numero(int coluna) const;
 

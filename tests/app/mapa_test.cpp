@@ -328,6 +328,24 @@ TEST_F(MapaTeste, MostrarPeloMapaComoAConversaoRecebe) {
 
     const Caso c = Casos()[0];
     const std::string propria = PlanilhaPropria(c);
+    {
+        // A value the map gives shows in its column of every row.
+        const std::string mapa = Mapa(c, propria);
+        std::ofstream(mapa, std::ios::binary | std::ios::app) << "CAMPOLIVRE2;=Loja 1\n";
+        const Saida s =
+            Roda("mostrar " + propria + " --tipo produtos --primeira-linha 4 --mapa " + mapa);
+        EXPECT_EQ(s.status, 0) << s.err;
+        std::istringstream linhas(s.out);
+        int n = 0;
+        for (std::string linha; std::getline(linhas, linha); ++n) {
+            std::vector<std::string> campos;
+            std::istringstream celulas(linha);
+            for (std::string campo; std::getline(celulas, campo, '\t');) campos.push_back(campo);
+            ASSERT_GE(campos.size(), 20u);
+            EXPECT_EQ(campos[19], "Loja 1");
+        }
+        EXPECT_EQ(n, 3);
+    }
     const std::string ruim = pasta_.Arquivo("ruim.csv");
     std::ofstream(ruim, std::ios::binary) << "DESCRICAO;Descri\xE7\xE3o\nPRECO;Pre\xE7o de custo\n";
     const struct {
@@ -449,6 +467,8 @@ TEST_F(MapaTeste, PlanilhaDeLojaSalvaComoCsvLeVerdadeiroEAvisaAtivoVazio) {
     EXPECT_THAT(s.out, HasSubstr(U8("coluna 5 ATIVO, que o mapa deixa vazia")));
     const std::string aviso = U8("A coluna ATIVO está vazia em todas as linhas");
     EXPECT_THAT(s.out, HasSubstr(aviso));
+    // Through a map the fix is in the map.
+    EXPECT_THAT(s.out, HasSubstr(U8("dê-lhe um valor no mapa (ATIVO;=VERDADEIRO).")));
     EXPECT_EQ(s.out.find(aviso), s.out.rfind(aviso));
 
     intake::TDMCotrolaExcel excel;

@@ -177,6 +177,23 @@ TEST_F(DriverFalso, CelulasForaDeOrdemRepetidasEVazias) {
     EXPECT_THAT(lidas, ElementsAre("1:1=a", "1:5=b", "2:1=d", "3:2=nova"));
 }
 
+// A character the reader could not keep comes marked; the driver stores "?" and notes
+// the cell, in or out of order, so that the rehearsal can warn.
+TEST_F(DriverFalso, CaractereTrocadoViraInterrogacaoENotado) {
+    arquivos["trocas.csv"].abas = {
+        {"trocas", {{3, 2, "c\x81"}, {1, 1, "a"}, {2, 4, "\x81\x81x"}, {2, 1, "\xE9"}}, {3, 4}}};
+    excel.AbreArquivo("trocas.csv");
+    excel.ListaPlanilhas();
+    EXPECT_EQ(excel.LeCelula(2, 3), "c?");
+    EXPECT_EQ(excel.LeCelula(4, 2), "??x");
+    EXPECT_EQ(excel.LeCelula(1, 2), "\xE9");
+    const std::shared_ptr<const GradePlanilha> grade = excel.Planilha();
+    EXPECT_TRUE(grade->Trocada(3, 2));
+    EXPECT_TRUE(grade->Trocada(2, 4));
+    EXPECT_FALSE(grade->Trocada(1, 1));
+    EXPECT_FALSE(grade->Trocada(2, 1));
+}
+
 TEST_F(DriverFalso, ErroDeLeituraNaoDeixaPlanilhaPelaMetade) {
     arquivos["pasta.xlsx"].abas[0].falhaAposCelulas = 2;
     excel.AbreArquivo("pasta.xlsx");

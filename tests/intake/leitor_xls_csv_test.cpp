@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "C\xF3"
                   "digo"},
                  {{1, 2}, "\x80"},
-                 {{1, 3}, "?"}},
+                 {{1, 3}, "\x81"}},
                 1,
                 3},
         CasoCsv{"Utf8SemBom",
@@ -210,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {{1, 3}, "\x81"}},
                 1,
                 3},
-        // Characters outside Windows-1252 are "?", a surrogate pair (an emoji) one "?".
+        // Characters outside Windows-1252 come marked (the loader stores "?" and warns),
+        // a surrogate pair (an emoji) as one mark.
         CasoCsv{"Utf16LeComBomSeparadoPorTabulacao",
                 Utf16(u"C\u00f3digo\tPre\u00e7o\r\n\u20ac 5\t\u4e2d\U0001F600\r\n"),
                 {{{1, 1},
@@ -218,15 +219,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "digo"},
                  {{1, 2}, "Pre\xE7o"},
                  {{2, 1}, "\x80 5"},
-                 {{2, 2}, "??"}},
+                 {{2, 2}, "\x81\x81"}},
                 2,
                 2},
         CasoCsv{
             "Utf16BeComBom", Utf16(u"a;\u00e9\n", true), {{{1, 1}, "a"}, {{1, 2}, "\xE9"}}, 1, 2},
-        // A surrogate without its pair and a byte left over at the end are "?" too.
+        // A surrogate without its pair and a byte left over at the end are marked too.
         CasoCsv{"Utf16Defeituoso",
                 Utf16(u"a\xD800;b\xDC00") + "c",
-                {{{1, 1}, "a?"}, {{1, 2}, "b??"}},
+                {{{1, 1}, "a\x81"}, {{1, 2}, "b\x81\x81"}},
                 1,
                 2},
         CasoCsv{"SoBomUtf16", "\xFF\xFE", {}, 0, 0}, CasoCsv{"ArquivoVazio", "", {}, 0, 0},
@@ -250,10 +251,10 @@ TEST(CsvCodificacao, DecideSobreOArquivoInteiroLidoEmBlocos) {
     EXPECT_EQ(lido.celulas.at({20002, 2}), "\xE9");
     EXPECT_EQ(lido.area.ultimaLinha, 20002);
 
-    // A byte-order mark makes it UTF-8 even with a malformed byte: that byte is "?".
+    // A byte-order mark makes it UTF-8 even with a malformed byte: that byte is marked.
     lido = Le(pasta.Grava("bom.csv", "\xEF\xBB\xBF\xC3\xA9;\xFF\n"));
     EXPECT_EQ(lido.celulas.at({1, 1}), "\xE9");
-    EXPECT_EQ(lido.celulas.at({1, 2}), "?");
+    EXPECT_EQ(lido.celulas.at({1, 2}), "\x81");
 }
 
 // UTF-16 is read in the same blocks: a surrogate pair cut by a block's end is still one
@@ -263,7 +264,7 @@ TEST(CsvCodificacao, Utf16AtravessaOsBlocos) {
     // The mark and 32766 units fill the first 64 KiB block but for the pair's high half.
     const std::u16string longo(32766, u'a');
     const Lido lido = Le(pasta.Grava("unicode.txt", Utf16(longo + u"\U0001F600\u00e9;x\r\n")));
-    EXPECT_EQ(lido.celulas.at({1, 1}), std::string(32766, 'a') + "?\xE9");
+    EXPECT_EQ(lido.celulas.at({1, 1}), std::string(32766, 'a') + "\x81\xE9");
     EXPECT_EQ(lido.celulas.at({1, 2}), "x");
 }
 
@@ -513,8 +514,9 @@ TEST_F(Xls, TextosCompartilhados) {
     const auto rotulo = [](int linha, uint32_t i) { return Celula(0x00FD, linha, 2, U32(i)); };
     const Lido lido = Le(Ole(
         Pasta8({{"T", 0, rotulo(1, 0) + rotulo(2, 1) + rotulo(3, 2) + rotulo(4, 3)}}, globais)));
-    EXPECT_EQ(lido.celulas,
-              (Celulas{{{1, 2}, "abc"}, {{2, 2}, "rico\xE7?"}, {{3, 2}, "?"}, {{4, 2}, "fim!"}}));
+    EXPECT_EQ(
+        lido.celulas,
+        (Celulas{{{1, 2}, "abc"}, {{2, 2}, "rico\xE7\x81"}, {{3, 2}, "\x81"}, {{4, 2}, "fim!"}}));
 }
 
 TEST_F(Xls, ListaSoPlanilhasNaOrdemEOcultasTambem) {

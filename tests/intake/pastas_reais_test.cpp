@@ -27,12 +27,21 @@ using nlohmann::json;
 
 const fs::path kPastas = CONVERSOR_PASTAS_REAIS;
 
+// A cell's text as the driver keeps it: the mark of a character Windows-1252 cannot
+// hold is "?".
+std::string ComoODriverGuarda(std::string_view texto) {
+    std::string r(texto);
+    std::replace(r.begin(), r.end(), kCaractereTrocado, '?');
+    return r;
+}
+
 // Every cell the reader hands over, by address, with the text in UTF-8.
 class Coleta : public VisitanteCelulas {
 public:
     void Celula(int linha, int coluna, std::string_view texto) override {
         const std::string endereco = EnderecoCelula(linha, coluna);
-        if (!celulas.emplace(endereco, Cp1252ParaUtf8(texto)).second) repetidas.push_back(endereco);
+        if (!celulas.emplace(endereco, Cp1252ParaUtf8(ComoODriverGuarda(texto))).second)
+            repetidas.push_back(endereco);
     }
     std::map<std::string, std::string> celulas;
     std::vector<std::string> repetidas;
@@ -119,7 +128,8 @@ TEST_P(PastaReal, LeComoOsLeitoresIndependentes) {
 
 // The cells in memory (the driver's grid and the staging table loaded from it) hold
 // exactly what the reader handed over: however they are packed, no cell may change,
-// move or go missing. The reader's own cells, kept plainly, are the reference.
+// move or go missing. The reader's own cells, kept plainly, are the reference; a cell
+// where the reader marked a lost character holds "?" there and is noted.
 TEST_P(PastaReal, GradeETabelaTempGuardamCadaCelula) {
     std::ifstream arquivoJson(kPastas / "expected" / GetParam());
     const json esperado = json::parse(arquivoJson);
@@ -141,10 +151,14 @@ TEST_P(PastaReal, GradeETabelaTempGuardamCadaCelula) {
         class PorLinha : public VisitanteCelulas {
         public:
             void Celula(int linha, int coluna, std::string_view texto) override {
-                if (!texto.empty())
-                    linhas[linha][coluna] = std::string(texto.substr(0, kMaxTextoCelula));
+                if (texto.empty()) return;
+                texto = texto.substr(0, kMaxTextoCelula);
+                linhas[linha][coluna] = ComoODriverGuarda(texto);
+                if (texto.find(kCaractereTrocado) != std::string_view::npos)
+                    trocadas.emplace_back(linha, coluna);
             }
             std::map<int, std::map<int, std::string>> linhas;
+            std::vector<std::pair<int, int>> trocadas;
         } referencia;
         std::shared_ptr<const GradePlanilha> grade;
         try {
@@ -162,6 +176,8 @@ TEST_P(PastaReal, GradeETabelaTempGuardamCadaCelula) {
                 naGrade[grade->NumeroDaLinha(r)][linha.Coluna(k)] = std::string(linha.Texto(k));
         }
         EXPECT_EQ(naGrade, referencia.linhas);
+        for (const auto& [linha, coluna] : referencia.trocadas)
+            EXPECT_TRUE(grade->Trocada(linha, coluna)) << EnderecoCelula(linha, coluna);
 
         TTabelaTemp tabela;
         ProgressoMudo mudo;

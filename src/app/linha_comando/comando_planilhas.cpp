@@ -165,8 +165,10 @@ int ComandoMostrar(const Argumentos& args) {
         const long long ultima = ultimaLinha ? *ultimaLinha : excel.UltimaLinha();
         if (mapa) {
             intake::ConfereLinhas(recorte.primeiraLinha, ultima);
-            recorte.origem =
-                ResolveMapaNaAba(excel, *mapa, tipo->Leiaute(), recorte.primeiraLinha).origem;
+            convert::MapaResolvido resolvido =
+                ResolveMapaNaAba(excel, *mapa, tipo->Leiaute(), recorte.primeiraLinha);
+            recorte.origem = std::move(resolvido.origem);
+            recorte.constantes = std::move(resolvido.constantes);
         }
         intake::TTabelaTemp tabela;
         intake::ProgressoMudo progresso;
