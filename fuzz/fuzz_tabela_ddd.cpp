@@ -1,4 +1,5 @@
-// The city table DCETCIDA.DBF (dBASE) as shapelib and TabelaDDD read it.
+// The city table DCETCIDA.DBF as TabelaDDD reads it through our dBASE reader
+// (base/tabela_dbase): header, column descriptors and records.
 #include "apoio_fuzz.h"
 #include "convert/tabela_ddd.h"
 

@@ -4,13 +4,11 @@
 //
 //   gera_cidades cidades.csv DCETCIDA.DBF
 
-#include <shapefil.h>
-
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,22 +72,58 @@ std::vector<std::vector<std::string>> LeCsv(const std::string& arquivo) {
     return linhas;
 }
 
+void Anexa16(std::string& saida, size_t valor) {
+    saida += static_cast<char>(valor & 0xFF);
+    saida += static_cast<char>(valor >> 8 & 0xFF);
+}
+
+// dBASE III: a header of 32 bytes, one descriptor of 32 bytes per column and 0x0D, the
+// records (a blank deletion flag, then each field left-aligned and padded with blanks)
+// and 0x1A at the end.
+std::string MontaDbf(const std::vector<std::vector<std::string>>& linhas) {
+    size_t tamanhoRegistro = 1;
+    for (const Coluna& c : kColunas) tamanhoRegistro += static_cast<size_t>(c.largura);
+    const size_t tamanhoCabecalho = 32 + 32 * std::size(kColunas) + 1;
+
+    // The date of the last change is fixed, so that the same list always gives the same
+    // file; 87 (byte 29) is the language driver of Windows ANSI (Windows-1252).
+    std::string dbf = {'\x03', 95, 7, 26};
+    const size_t registros = linhas.size();
+    for (int i = 0; i < 4; ++i) dbf += static_cast<char>(registros >> (8 * i) & 0xFF);
+    Anexa16(dbf, tamanhoCabecalho);
+    Anexa16(dbf, tamanhoRegistro);
+    dbf.resize(32, '\0');
+    dbf[29] = 87;
+    for (const Coluna& c : kColunas) {
+        std::string descritor(32, '\0');
+        descritor.replace(0, std::strlen(c.nome), c.nome);
+        descritor[11] = 'C';
+        descritor[16] = static_cast<char>(c.largura);
+        dbf += descritor;
+    }
+    dbf += '\x0D';
+    for (const auto& linha : linhas) {
+        dbf += ' ';
+        for (size_t i = 0; i < std::size(kColunas); ++i) {
+            const size_t largura = static_cast<size_t>(kColunas[i].largura);
+            dbf += linha[i];
+            dbf.append(largura - linha[i].size(), ' ');
+        }
+    }
+    dbf += '\x1A';
+    return dbf;
+}
+
 void GravaDbf(const std::vector<std::vector<std::string>>& linhas, const std::string& saida) {
-    // shapelib always names what it creates "*.dbf": write beside the target under such
-    // a name, then put it in place in one step.
-    const std::string temporario = saida + ".novo.dbf";
+    if (linhas.size() > 0xFFFFFFFFu) throw Falha{"Cidades demais para uma tabela dBASE"};
+    const std::string dbf = MontaDbf(linhas);
+    // Written beside the target, then put in place in one step.
+    const std::string temporario = saida + ".novo";
     {
-        std::unique_ptr<DBFInfo, void (*)(DBFHandle)> dbf(
-            DBFCreateEx(temporario.c_str(), "LDID/87"), DBFClose);  // 87: Windows ANSI
-        if (!dbf) throw Falha{"Não foi possível criar " + conversor::Utf8ParaCp1252(temporario)};
-        for (const Coluna& c : kColunas)
-            if (DBFAddField(dbf.get(), c.nome, FTString, c.largura, 0) < 0)
-                throw Falha{std::string("Não foi possível criar a coluna ") + c.nome};
-        for (size_t i = 0; i < linhas.size(); ++i)
-            for (int c = 0; c < 3; ++c)
-                if (!DBFWriteStringAttribute(dbf.get(), static_cast<int>(i), c,
-                                             linhas[i][c].c_str()))
-                    throw Falha{"Não foi possível gravar o registro " + std::to_string(i + 1)};
+        std::ofstream arquivo(temporario, std::ios::binary | std::ios::trunc);
+        if (!arquivo.write(dbf.data(), static_cast<std::streamsize>(dbf.size())) ||
+            !arquivo.flush())
+            throw Falha{"Não foi possível gravar " + conversor::Utf8ParaCp1252(temporario)};
     }
     std::filesystem::rename(temporario, saida);
 }

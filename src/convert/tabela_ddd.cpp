@@ -1,13 +1,11 @@
 #include "convert/tabela_ddd.h"
 
-#include <shapefil.h>
-
 #include <array>
 #include <filesystem>
 #include <functional>
-#include <memory>
 
 #include "base/regional.h"
+#include "base/tabela_dbase.h"
 
 namespace conversor::convert {
 
@@ -54,35 +52,6 @@ std::array<char, 256> MontaDobra() {
 
 const std::array<char, 256> kDobra = MontaDobra();
 
-// shapelib derives the names it opens from the one it is given (it swaps the
-// extension for ".dbf" or ".DBF" and looks for a ".cpg" beside it). The hooks below
-// make it open exactly the chosen file, and keep its English error text (printed on
-// stderr by default) out of sight: our own message says what went wrong.
-thread_local const char* tArquivo = nullptr;
-SAHooks PadraoHooks() {
-    SAHooks h;
-    SASetupDefaultHooks(&h);
-    return h;
-}
-const SAHooks kPadrao = PadraoHooks();
-
-SAFile AbreExato(const char* nome, const char* modo) {
-    const std::string_view n(nome);
-    if (n.size() >= 4) {
-        const std::string extensao = Maiusculas(n.substr(n.size() - 4));
-        if (extensao == ".DBF") return kPadrao.FOpen(tArquivo, modo);
-    }
-    return nullptr;  // no code page file: the table is Windows-1252
-}
-
-void CalaErro(const char*) {}
-
-// A field of a raw dBASE record, without the blanks (or NULs) that pad it.
-std::string Campo(const DBFHandle h, const char* registro, int campo) {
-    return AparaDireita(
-        std::string_view(registro + h->panFieldOffset[campo], h->panFieldSize[campo]));
-}
-
 }  // namespace
 
 std::string TabelaDDD::Chave(std::string_view texto) {
@@ -103,46 +72,32 @@ TabelaDDD::TabelaDDD(const std::string& arquivo) {
     if (!std::filesystem::is_regular_file(arquivo, erroArquivo))
         throw ErroTabelaCidades("Tabela de cidades não encontrada: " + nome);
 
-    tArquivo = arquivo.c_str();
-    struct Restaura {
-        ~Restaura() { tArquivo = nullptr; }
-    } restaura;
+    try {
+        Le(arquivo);
+    } catch (const ErroDbase& e) {
+        throw ErroTabelaCidades("Não foi possível ler a tabela de cidades " + nome + ": " +
+                                e.what() + ".");
+    }
+}
 
-    SAHooks hooks = kPadrao;
-    hooks.FOpen = AbreExato;
-    hooks.Error = CalaErro;
-    std::unique_ptr<DBFInfo, void (*)(DBFHandle)> dbf(DBFOpenLL(arquivo.c_str(), "rb", &hooks),
-                                                      DBFClose);
-    auto falha = [&nome](const std::string& motivo) {
-        return ErroTabelaCidades("Não foi possível ler a tabela de cidades " + nome + ": " +
-                                 motivo + ".");
-    };
-    if (!dbf) throw falha("o arquivo não é uma tabela dBASE válida");
-    const DBFHandle h = dbf.get();
-
+void TabelaDDD::Le(const std::string& arquivo) {
+    TabelaDbase tabela(arquivo);
     int campos[3];
     const char* nomes[3] = {"CIDADE", "ESTADO", "DDD"};
     for (int i = 0; i < 3; ++i) {
-        campos[i] = DBFGetFieldIndex(h, nomes[i]);
-        if (campos[i] < 0) throw falha(std::string("falta a coluna ") + nomes[i]);
-        if (h->panFieldOffset[campos[i]] + h->panFieldSize[campos[i]] > h->nRecordLength)
-            throw falha(std::string("a coluna ") + nomes[i] + " passa do fim do registro");
+        campos[i] = tabela.IndiceColuna(nomes[i]);
+        if (campos[i] < 0) throw ErroDbase(std::string("falta a coluna ") + nomes[i]);
     }
-    const bool dddTexto = DBFGetNativeFieldType(h, campos[2]) == 'C';
-
-    const int registros = DBFGetRecordCount(h);
-    for (int i = 0; i < registros; ++i) {
-        const char* registro = DBFReadTuple(h, i);
-        if (!registro)
-            throw falha("o registro " + std::to_string(i + 1) +
-                        " não pôde ser lido (o arquivo está truncado ou danificado)");
-        if (registro[0] == '*') continue;  // deleted
-        std::string ddd = Campo(h, registro, campos[2]);
+    auto campo = [&tabela](int coluna) {  // without the blanks (or NULs) that pad it
+        return AparaDireita(tabela.Campo(static_cast<size_t>(coluna)));
+    };
+    const bool dddTexto = tabela.Colunas()[static_cast<size_t>(campos[2])].tipo == 'C';
+    while (tabela.Proximo()) {
+        if (tabela.Excluido()) continue;
+        std::string ddd = campo(campos[2]);
         if (!dddTexto) ddd = Apara(ddd);  // numbers are right-aligned
         // The first row of a city wins, as a query would return it.
-        ddd_.try_emplace(
-            {Chave(Campo(h, registro, campos[0])), Chave(Campo(h, registro, campos[1]))},
-            std::move(ddd));
+        ddd_.try_emplace({Chave(campo(campos[0])), Chave(campo(campos[1]))}, std::move(ddd));
     }
 }
 

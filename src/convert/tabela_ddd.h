@@ -34,6 +34,9 @@ public:
     size_t Tamanho() const { return ddd_.size(); }
 
 private:
+    // Fills ddd_ from the file; raises ErroDbase with the reason.
+    void Le(const std::string& arquivo);
+
     struct HashChave {
         size_t operator()(const std::pair<std::string, std::string>& k) const noexcept;
     };

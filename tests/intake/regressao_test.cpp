@@ -152,6 +152,9 @@ const Recusada kRecusadas[] = {
     {"fuzz_csv", "aspas-nunca-fechadas.csv", "linha 31 do texto) não se fecham"},
     {"fuzz_zip", "content-xml-repetido.ods", "a parte 'content.xml' aparece duas vezes"},
     {"fuzz_zip", "folha-repetida.xlsx", "'xl/worksheets/sheet1.xml' aparece duas vezes"},
+    {"fuzz_tabela_ddd", "campo-passa-do-registro.DBF", "a coluna DDD passa do fim do registro"},
+    {"fuzz_tabela_ddd", "registro-de-tamanho-zero.DBF", "registros o tamanho zero"},
+    {"fuzz_tabela_ddd", "registros-demais.DBF", "o registro 2 não pôde ser lido"},
 };
 
 TEST(RegressaoDanificados, SaoRecusadosDizendoODefeito) {
