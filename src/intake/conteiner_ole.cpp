@@ -22,7 +22,7 @@ constexpr size_t kDifatNoCabecalho = 109;
 // Streams under it live in the mini stream.
 constexpr uint32_t kCorte = 4096;
 
-enum : uint8_t { kTipoArmazem = 1, kTipoFluxo = 2, kTipoRaiz = 5 };
+constexpr uint8_t kTipoFluxo = 2;
 
 uint16_t U16(const char* p) {
     const auto* b = reinterpret_cast<const unsigned char*>(p);
@@ -137,7 +137,7 @@ void ConteinerOle::LeFat() {
                            : difat + " aponta para o setor " + Num(atual) + ", que não existe");
         }
         if (visto.empty()) visto.assign(static_cast<size_t>(setores_), false);
-        if (visto[atual]) Danificado(difat + " volta ao setor " + Num(atual) + " (um ciclo)");
+        if (visto[atual]) Danificado(difat + " volta ao setor " + Num(atual) + " e não tem fim");
         visto[atual] = true;
         LeSetor(atual, setor.data());
         for (size_t i = 0; i < porSetor && setoresDaFat.size() < setoresFat_; ++i)
@@ -187,7 +187,7 @@ std::vector<uint32_t> ConteinerOle::Cadeia(const std::vector<uint32_t>& tabela, 
                            ", antes do tamanho declarado");
             Danificado(oQue + " aponta para o setor " + Num(atual) + ", que não existe");
         }
-        if (visto[atual]) Danificado(oQue + " volta ao setor " + Num(atual) + " (um ciclo)");
+        if (visto[atual]) Danificado(oQue + " volta ao setor " + Num(atual) + " e não tem fim");
         visto[atual] = true;
         cadeia.push_back(atual);
         atual = tabela[atual];
@@ -226,8 +226,8 @@ void ConteinerOle::LeDiretorio() {
             entradas_.push_back(std::move(entrada));
         }
     }
-    if (entradas_.empty() || entradas_[0].tipo != kTipoRaiz)
-        Danificado("o diretório não começa pela entrada raiz");
+    // The first entry is the root whatever its type says, as Excel takes it.
+    if (entradas_.empty()) Danificado("o diretório está vazio");
 }
 
 // The root's children are a tree through their left and right siblings; walked in
@@ -242,7 +242,7 @@ void ConteinerOle::ListaTopo() {
         if (i >= entradas_.size())
             Danificado("o diretório aponta para a entrada " + Num(i) + ", além das " +
                        Num(entradas_.size()) + " que ele tem");
-        if (visto[i]) Danificado("o diretório volta à entrada " + Num(i) + " (um ciclo)");
+        if (visto[i]) Danificado("o diretório volta à entrada " + Num(i) + " e não tem fim");
         visto[i] = true;
         if (!entradas_[i].nomeValido)
             Danificado("a entrada " + Num(i) + " do diretório tem um nome de tamanho impossível");

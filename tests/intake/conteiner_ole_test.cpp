@@ -145,19 +145,21 @@ void ConfereComGsf(const std::string& caminho, const Extraido& gsf, const Extrai
 TEST(ConteinerOleComoGsf, MesmaPastaDeTrabalhoEmCadaXlsGuardado) {
     const std::vector<fs::path> arquivos = XlsGuardados();
     ASSERT_GE(arquivos.size(), 10u);
-    int iguais = 0;
+    int iguais = 0, lidosPeloGsf = 0;
     for (const fs::path& arquivo : arquivos) {
         SCOPED_TRACE(arquivo.filename().string());
         const Extraido gsf = PorGsf(arquivo.string());
         const Extraido nos = PorNos(arquivo.string());
         ConfereComGsf(arquivo.string(), gsf, nos);
-        // Only a fixture made for a damaged directory is refused.
+        // Only the fixtures made for a damaged container are refused.
         if (gsf.ok) {
             EXPECT_TRUE(nos.ok) << nos.erro;
         }
+        lidosPeloGsf += gsf.ok;
         iguais += gsf.ok && nos.ok && gsf.bytes == nos.bytes;
     }
-    EXPECT_EQ(iguais, static_cast<int>(arquivos.size()) - 1);
+    EXPECT_GE(lidosPeloGsf, 10);
+    EXPECT_EQ(iguais, lidosPeloGsf);
 }
 
 // A container as libgsf writes it, with either sector size: the workbook stream among
@@ -421,8 +423,6 @@ INSTANTIATE_TEST_SUITE_P(
                   "além do fim do arquivo", true},
         CasoMolde{"SetorDeTamanhoImpossivel", &kGrande, [](Molde& m) { m.Cabecalho(0x1E, 10, 2); },
                   "tamanho de setor impossível", true},
-        CasoMolde{"SemRaiz", &kGrande, [](Molde& m) { m.Entrada(0, 0x42, 1, 1); },
-                  "não começa pela entrada raiz", false},
         CasoMolde{"NomeDeTamanhoImpossivel", &kGrande, [](Molde& m) { m.Entrada(1, 0x40, 200, 2); },
                   "nome de tamanho impossível", true},
         CasoMolde{"OutroLimiteDoMinifluxo", &kPequeno, [](Molde& m) { m.Cabecalho(0x38, 512); },
