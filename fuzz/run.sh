@@ -12,7 +12,7 @@ RAIZ=$PWD
 
 SEGUNDOS=${1:?uso: fuzz/run.sh SEGUNDOS [ALVO...]}
 shift
-TODOS=(fuzz_xlsx fuzz_xlsx_blocos fuzz_ods fuzz_zip fuzz_xls fuzz_csv fuzz_tabela_ddd)
+TODOS=(fuzz_xlsx fuzz_xlsx_blocos fuzz_ods fuzz_zip fuzz_xls fuzz_ole fuzz_csv fuzz_tabela_ddd)
 ALVOS=("${@:-${TODOS[@]}}")
 B=$(realpath -m "${BUILD_FUZZ:-build-fuzz}")
 
@@ -39,6 +39,7 @@ for f in "$PASTAS"/*.xlsx "$PASTAS"/*.ods; do
 done
 for f in "$PASTAS"/*.xls; do
     cp "$f" "$S/fuzz_xls/"
+    cmp -s -n 8 "$f" <(printf '\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1') && cp "$f" "$S/fuzz_ole/"
     "$B/fuzz/sementes" biff "$f" "$S/fuzz_xls/$(basename "$f").biff" || true
 done
 cp "$PASTAS"/*.csv "$S/fuzz_csv/"
@@ -52,14 +53,11 @@ done
 
 # --- runs --------------------------------------------------------------------------
 declare -A MAXIMO=([fuzz_xlsx]=131072 [fuzz_xlsx_blocos]=4096 [fuzz_ods]=131072 [fuzz_zip]=65536 [fuzz_xls]=65536
-                   [fuzz_csv]=16384 [fuzz_tabela_ddd]=16384)
+                   [fuzz_ole]=65536 [fuzz_csv]=16384 [fuzz_tabela_ddd]=16384)
 declare -A DICIONARIO=([fuzz_xlsx]=fuzz/xlsx.dict [fuzz_xlsx_blocos]=fuzz/xlsx.dict [fuzz_ods]=fuzz/ods.dict)
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=0}
 # Leaks that are the libraries' own, not the readers' (each one says why).
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$RAIZ/tests/lsan.supp:print_suppressions=0}
-# libgsf's leak on a damaged OLE2 directory is told apart by its whole stack, which the
-# fast unwinder loses in GLib (no frame pointers there): slower, but only for .xls.
-declare -A PILHA=([fuzz_xls]=:fast_unwind_on_malloc=0)
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 falhas=0
@@ -74,8 +72,7 @@ for alvo in "${ALVOS[@]}"; do
     log="$B/$alvo.log"
     inicio=$(date +%s)
     set +e
-    ASAN_OPTIONS="$ASAN_OPTIONS${PILHA[$alvo]:-}" \
-        "$B/fuzz/$alvo" "${opcoes[@]}" "$corpus" "$S/$alvo" > "$log" 2>&1
+    "$B/fuzz/$alvo" "${opcoes[@]}" "$corpus" "$S/$alvo" > "$log" 2>&1
     status=$?
     set -e
     tempo=$(( $(date +%s) - inicio ))

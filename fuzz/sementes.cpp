@@ -5,18 +5,18 @@
 //   sementes biff PASTA.xls SAIDA      the workbook stream of an OLE2 file, bare
 //   sementes linhas PASTA.xlsx SAIDA   the sheetData content of the first worksheet
 //                                      (the input of fuzz_xlsx_blocos)
-#include <gsf/gsf-infile-msole.h>
-#include <gsf/gsf-infile.h>
-#include <gsf/gsf-input-stdio.h>
-#include <gsf/gsf-utils.h>
 #include <zip.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "intake/conteiner_ole.h"
 #include "pacote_fuzz.h"
 
 namespace {
@@ -92,27 +92,20 @@ int Linhas(const char* entrada, const char* saida) {
 }
 
 int Biff(const char* entrada, const char* saida) {
-    gsf_init();
-    GError* erro = nullptr;
-    GsfInput* arquivo = gsf_input_stdio_new(entrada, &erro);
-    if (!arquivo) return 1;
-    GsfInfile* ole = gsf_infile_msole_new(arquivo, &erro);
-    g_object_unref(arquivo);
-    if (!ole) return 1;
-    GsfInput* fluxo = gsf_infile_child_by_name(ole, "Workbook");
-    if (!fluxo) fluxo = gsf_infile_child_by_name(ole, "Book");
-    int r = 1;
-    if (fluxo) {
-        const gsf_off_t tamanho = gsf_input_size(fluxo);
-        std::string bytes(static_cast<size_t>(tamanho), '\0');
-        if (gsf_input_read(fluxo, bytes.size(), reinterpret_cast<guint8*>(bytes.data()))) {
-            std::ofstream(saida, std::ios::binary) << bytes;
-            r = 0;
-        }
-        g_object_unref(fluxo);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> arquivo(std::fopen(entrada, "rb"), std::fclose);
+    std::error_code erro;
+    const auto tamanho = std::filesystem::file_size(entrada, erro);
+    if (!arquivo || erro) return 1;
+    try {
+        const conversor::intake::ConteinerOle ole(arquivo.get(), tamanho);
+        std::optional<conversor::intake::FluxoOle> fluxo = ole.Procura("Workbook");
+        if (!fluxo) fluxo = ole.Procura("Book");
+        if (!fluxo) return 1;
+        std::ofstream(saida, std::ios::binary) << ole.Le(*fluxo);
+    } catch (const conversor::intake::ErroConteinerOle&) {
+        return 1;
     }
-    g_object_unref(ole);
-    return r;
+    return 0;
 }
 
 }  // namespace

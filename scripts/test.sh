@@ -31,7 +31,8 @@ cmake --build build-asan -j"$(nproc)"
 # the Firebird client with dlopen, so its thread-local block is dynamic TLS, whose size
 # this LeakSanitizer guesses from the bytes before the block and gets wrong. Loaded with
 # the program (LD_PRELOAD), the module's TLS is static and scanned as such. What
-# tests/lsan.supp names is not ours (Firebird's, ICU's, libgsf's).
+# tests/lsan.supp names is not ours (Firebird's, ICU's, and libgsf's in the test that
+# compares our OLE2 reader with it).
 MOTOR=$(dpkg -L firebird3.0-server-core | grep '/plugins/libEngine12.so$' | head -1)
 # Held by the preload, the module stays loaded when the client lets it go after some
 # minutes without a connection, and a later connection finds the engine shut down. The

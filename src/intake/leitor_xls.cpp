@@ -1,27 +1,19 @@
 // Excel 97-2003 workbooks (BIFF8), Excel 5.0/95 workbooks (BIFF5) and the Excel 2.x to
 // 4.0 worksheet files (BIFF2 to BIFF4).
 //
-// libgsf takes the workbook stream out of the OLE2 compound file; the BIFF records are
-// walked here. A cell reads as Excel's Value2 gives it: a number as stored (a date is
+// ConteinerOle takes the workbook stream out of the OLE2 compound file; the BIFF records
+// are walked here. A cell reads as Excel's Value2 gives it: a number as stored (a date is
 // its serial day number in the workbook's own date system), a text, the cached result
 // of a formula, "True"/"False", or the error's text.
-#include <glib.h>
-#include <gsf/gsf-infile-msole.h>
-#include <gsf/gsf-infile.h>
-#include <gsf/gsf-input-stdio.h>
-#include <gsf/gsf-input.h>
-#include <gsf/gsf-utils.h>
 #include <iconv.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +22,7 @@
 
 #include "base/colunas.h"
 #include "base/regional.h"
+#include "intake/conteiner_ole.h"
 #include "intake/leitores.h"
 
 namespace conversor::intake {
@@ -405,58 +398,6 @@ private:
     std::unordered_set<uint64_t> fora_;
 };
 
-// ---------------------------------------------------------------- file access
-
-struct LiberaGObject {
-    void operator()(void* p) const {
-        if (p) g_object_unref(p);
-    }
-};
-template <typename T>
-using Ref = std::unique_ptr<T, LiberaGObject>;
-
-// libgsf tells what it finds wrong in a damaged OLE2 file through GLib's log: English
-// warnings and assertion texts on stderr. The reader gives its own Portuguese error
-// for a file it cannot read, so those messages are dropped while the reader is using
-// libgsf on this thread; any other GLib message goes on to the handler before.
-thread_local int usandoGsf = 0;
-GLogFunc logAnterior = nullptr;
-
-void FiltraLogGsf(const gchar* dominio, GLogLevelFlags nivel, const gchar* mensagem,
-                  gpointer dados) {
-    if (usandoGsf > 0) return;
-    if (logAnterior)
-        logAnterior(dominio, nivel, mensagem, dados);
-    else
-        g_log_default_handler(dominio, nivel, mensagem, dados);
-}
-
-void IniciaGsf() {
-    static std::once_flag iniciado;
-    std::call_once(iniciado, [] {
-        gsf_init();
-        logAnterior = g_log_set_default_handler(FiltraLogGsf, nullptr);
-    });
-}
-
-// While alive, libgsf's messages on this thread are dropped. Declared before the
-// objects it covers, so that their release is covered too.
-class SilencioGsf {
-public:
-    SilencioGsf() { ++usandoGsf; }
-    ~SilencioGsf() { --usandoGsf; }
-    SilencioGsf(const SilencioGsf&) = delete;
-    SilencioGsf& operator=(const SilencioGsf&) = delete;
-};
-
-bool MesmoNome(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (std::tolower(static_cast<unsigned char>(*a)) !=
-            std::tolower(static_cast<unsigned char>(*b)))
-            return false;
-    return *a == *b;
-}
-
 // ---------------------------------------------------------------- the reader
 
 class LeitorXls final : public LeitorPlanilha {
@@ -526,52 +467,40 @@ private:
                 throw ErroPlanilha("Não foi possível ler o arquivo '" + nome_ + "'.");
             return;
         }
-        // libgsf opens the file again.
-        arquivo.reset();
-        CarregaFluxoOle(static_cast<size_t>(tamanhoArquivo));
+        CarregaFluxoOle(arquivo.get(), static_cast<uint64_t>(tamanhoArquivo));
     }
 
-    void CarregaFluxoOle(size_t tamanhoArquivo) {
-        IniciaGsf();
-        const SilencioGsf silencio;
-        GError* erro = nullptr;
-        Ref<GsfInput> entrada(gsf_input_stdio_new(caminho_.c_str(), &erro));
-        if (erro) g_error_free(erro);
-        if (!entrada) throw ErroPlanilha("Não foi possível abrir o arquivo '" + nome_ + "'.");
-        erro = nullptr;
-        Ref<GsfInfile> ole(gsf_infile_msole_new(entrada.get(), &erro));
-        if (erro) g_error_free(erro);
-        if (!ole) NaoEhPasta("o contêiner OLE2 está danificado");
+    // `oQue` says what is wrong; the container's own reason follows it.
+    [[noreturn]] void FalhaOle(const ErroConteinerOle& e, const char* oQue) const {
+        if (e.tipo() == ErroConteinerOle::Tipo::Leitura)
+            throw ErroPlanilha("Não foi possível ler o arquivo '" + nome_ + "'.");
+        NaoEhPasta(std::string(oQue) + " (" + e.what() + ")");
+    }
 
-        // Excel 97 and later write "Workbook", Excel 5.0/95 "Book".
-        Ref<GsfInput> fluxo;
-        for (const char* procurado : {"Workbook", "Book"}) {
-            const int n = gsf_infile_num_children(ole.get());
-            for (int i = 0; i < n && !fluxo; ++i) {
-                const char* nome = gsf_infile_name_by_index(ole.get(), i);
-                if (nome && MesmoNome(nome, procurado))
-                    fluxo.reset(gsf_infile_child_by_index(ole.get(), i));
-            }
-            if (fluxo) break;
+    void CarregaFluxoOle(std::FILE* arquivo, uint64_t tamanhoArquivo) {
+        std::optional<ConteinerOle> ole;
+        try {
+            ole.emplace(arquivo, tamanhoArquivo);
+        } catch (const ErroConteinerOle& e) {
+            FalhaOle(e, "o contêiner OLE2 está danificado");
         }
+        // Excel 97 and later write "Workbook", Excel 5.0/95 "Book".
+        std::optional<FluxoOle> fluxo = ole->Procura("Workbook");
+        if (!fluxo) fluxo = ole->Procura("Book");
         if (!fluxo) {
             throw ErroPlanilha("O arquivo '" + nome_ +
                                "' não contém uma pasta de trabalho do Excel (é outro documento do "
                                "Office?).");
         }
-        const gsf_off_t tamanho = gsf_input_size(fluxo.get());
-        if (tamanho < 0 || static_cast<uint64_t>(tamanho) > tamanhoArquivo)
+        if (fluxo->tamanho > tamanhoArquivo)
             NaoEhPasta("o tamanho declarado da pasta de trabalho passa do tamanho do arquivo");
-        if (static_cast<uint64_t>(tamanho) > kMaxFluxo)
+        if (fluxo->tamanho > kMaxFluxo)
             throw ErroPlanilha("O arquivo '" + nome_ +
                                "' é grande demais para uma pasta do Excel.");
-        fluxo_.resize(static_cast<size_t>(tamanho));
-        constexpr size_t kBloco = size_t{1} << 20;
-        for (size_t lidos = 0; lidos < fluxo_.size();) {
-            const size_t n = std::min(kBloco, fluxo_.size() - lidos);
-            if (!gsf_input_read(fluxo.get(), n, reinterpret_cast<guint8*>(fluxo_.data() + lidos)))
-                NaoEhPasta("a pasta de trabalho está truncada ou danificada");
-            lidos += n;
+        try {
+            fluxo_ = ole->Le(*fluxo);
+        } catch (const ErroConteinerOle& e) {
+            FalhaOle(e, "a pasta de trabalho está truncada ou danificada");
         }
     }
 

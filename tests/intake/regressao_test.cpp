@@ -67,6 +67,11 @@ std::string LePacote(const std::string& fixture, const std::string& temporario) 
     return LeTudo([&] { return AbreLeitor(temporario); });
 }
 
+std::string LeXls(const std::string& fixture, const std::string& temporario) {
+    fs::copy_file(fixture, temporario, fs::copy_options::overwrite_existing);
+    return LeTudo([&] { return AbreXls(temporario); });
+}
+
 std::string LeTabela(const std::string& arquivo) {
     try {
         convert::TabelaDDD tabela(arquivo);
@@ -86,12 +91,9 @@ const Alvo kAlvos[] = {
          return LeTudo([&] { return AbreLeitor(t); });
      },
      ".xlsx"},
-    {"fuzz_xls",
-     [](const std::string& f, const std::string& t) {
-         fs::copy_file(f, t, fs::copy_options::overwrite_existing);
-         return LeTudo([&] { return AbreXls(t); });
-     },
-     ".xls"},
+    {"fuzz_xls", LeXls, ".xls"},
+    // The OLE2 container alone; read as the .xls it is.
+    {"fuzz_ole", LeXls, ".xls"},
     {"fuzz_csv",
      [](const std::string& f, const std::string& t) {
          fs::copy_file(f, t, fs::copy_options::overwrite_existing);
@@ -149,6 +151,8 @@ const Recusada kRecusadas[] = {
     {"fuzz_xls", "grafico-embutido-sem-eof.xls", "a planilha não é fechada"},
     {"fuzz_xls", "fluxo-cortado-na-planilha.xls", "acaba no byte 8192 sem o registro EOF"},
     {"fuzz_xls", "bit-trocado-eof-antes-da-hora.xls", "o registro EOF no byte 6864"},
+    {"fuzz_ole", "ciclo-na-minifat.xls", "a cadeia de minissetores do fluxo volta ao setor 5"},
+    {"fuzz_ole", "ciclo-no-minifluxo.xls", "a cadeia do minifluxo volta ao setor 3"},
     {"fuzz_csv", "aspas-nunca-fechadas.csv", "linha 31 do texto) não se fecham"},
     {"fuzz_zip", "content-xml-repetido.ods", "a parte 'content.xml' aparece duas vezes"},
     {"fuzz_zip", "folha-repetida.xlsx", "'xl/worksheets/sheet1.xml' aparece duas vezes"},

@@ -325,8 +325,9 @@ TEST_F(ComandoPlanilha, MostraAsLinhasDaCargaEmUtf8ComEscapes) {
     EXPECT_THAT(r.erro, HasSubstr("vendedores.xlsx"));
 }
 
-// What libgsf says in English about a damaged OLE2 container never reaches the terminal:
-// the user sees the workbook, or the reader's Portuguese message, and nothing else.
+// A damaged OLE2 container puts nothing on the terminal but the reader's Portuguese
+// message (libgsf, which read .xls files before, wrote English warnings there): the user
+// sees the workbook, or that message, and nothing else.
 TEST_F(ComandoPlanilha, ConteinerOle2DanificadoNaoMostraMensagensDaBiblioteca) {
     const auto le = [](const std::string& caminho) {
         std::ifstream f(caminho, std::ios::binary);
@@ -335,8 +336,8 @@ TEST_F(ComandoPlanilha, ConteinerOle2DanificadoNaoMostraMensagensDaBiblioteca) {
     const auto grava = [](const std::string& caminho, const std::string& bytes) {
         std::ofstream(caminho, std::ios::binary) << bytes;
     };
-    // A real workbook whose root directory entry is not marked as the root: libgsf
-    // warns and reads it all the same.
+    // A real workbook whose root directory entry is not marked as the root: the first
+    // entry is the root all the same, and the workbook is read.
     std::string raizTrocada = le(CONVERSOR_PASTAS_REAIS "/date_1904.xls");
     const auto u16 = [&](size_t i) {
         return static_cast<unsigned char>(raizTrocada[i]) |
@@ -346,8 +347,7 @@ TEST_F(ComandoPlanilha, ConteinerOle2DanificadoNaoMostraMensagensDaBiblioteca) {
     ASSERT_EQ(raizTrocada[raiz + 0x42], 5);  // the root entry's type
     raizTrocada[raiz + 0x42] = 1;
     grava(pasta / "raiz-trocada.xls", raizTrocada);
-    // A directory whose entries point at blocks past the file's end and at each other:
-    // libgsf fails its own assertions on it.
+    // A directory whose entries point at blocks past the file's end and at each other.
     grava(pasta / "diretorio-danificado.xls",
           le(CONVERSOR_REGRESSAO "/fuzz_xls/diretorio-com-irmaos-da-raiz.xls"));
 
