@@ -130,9 +130,11 @@ constroi_cmake libzip "$LIBZIP" -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZS
   -DENABLE_WINDOWS_CRYPTO=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF \
   -DBUILD_DOC=OFF -DZLIB_LIBRARY=/usr/$ALVO/lib/libz.a -DZLIB_INCLUDE_DIR=/usr/$ALVO/include
 
-# A static libzip is declared so to its users, or zip.h asks for the DLL's symbols.
+# A static libzip is declared so to its users, or zip.h asks for the DLL's symbols, and
+# brings the libraries it calls into every link.
 grep -q ZIP_STATIC "$PREFIXO/lib/pkgconfig/libzip.pc" ||
-  sed -i 's/^Cflags: \(.*\)$/Cflags: \1 -DZIP_STATIC/' "$PREFIXO/lib/pkgconfig/libzip.pc"
+  sed -i -e 's/^Cflags: \(.*\)$/Cflags: \1 -DZIP_STATIC/' \
+    -e 's/^Libs: \(.*\)$/Libs: \1 -lz -ladvapi32/' "$PREFIXO/lib/pkgconfig/libzip.pc"
 
 XLSXWRITER=$(fonte libxlsxwriter)
 constroi_cmake libxlsxwriter "$XLSXWRITER" -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF \
@@ -145,5 +147,7 @@ mkdir -p "$PREFIXO/include/firebird-api"
 cp -u /usr/include/ibase.h /usr/include/iberror.h "$PREFIXO/include/firebird-api/" 2> /dev/null ||
   cp -u /usr/include/ibase.h "$PREFIXO/include/firebird-api/"
 cp -ru /usr/include/firebird "$PREFIXO/include/firebird-api/"
+# The JSON library of the tests is headers only (nlohmann-json3-dev).
+cp -ru /usr/include/nlohmann "$PREFIXO/include/"
 
 echo "windows_dependencias: prefixo pronto em $PREFIXO" >&2

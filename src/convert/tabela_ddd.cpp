@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "base/caminhos.h"
 #include "base/regional.h"
 
 namespace conversor::convert {
@@ -152,10 +153,8 @@ std::string TabelaDDD::Procura(std::string_view cidade, std::string_view estado)
 }
 
 std::string TabelaDDD::ArquivoPadrao() {
-    std::error_code erro;
-    const std::filesystem::path executavel = std::filesystem::read_symlink("/proc/self/exe", erro);
-    if (erro) return "DCETCIDA.DBF";
-    return (executavel.parent_path() / "DCETCIDA.DBF").string();
+    const std::string pasta = PastaDoPrograma();
+    return pasta.empty() ? "DCETCIDA.DBF" : Utf8DeCaminho(CaminhoDeUtf8(pasta) / "DCETCIDA.DBF");
 }
 
 }  // namespace conversor::convert
