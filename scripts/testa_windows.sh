@@ -31,7 +31,7 @@ nice -n 19 cmake --build "$OBRA" -j2
 passo "Testes sem banco sob o wine"
 # TEMPORARY (until the OLE2 reader of our own lands): the Windows build has no .xls
 # reader, so the cases that read .xls files are left out.
-SEM_XLS='_xls$|_xls |RegressaoDanificados\.SaoRecusadosDizendoODefeito'
+SEM_XLS='LeComoOsLeitoresIndependentes/.*_xls |RegressaoDanificados\.SaoRecusadosDizendoODefeito'
 (cd "$OBRA" && nice -n 19 ctest -j2 --timeout 300 -E "$SEM_XLS")
 
 passo "conversor mostrar sob o wine"

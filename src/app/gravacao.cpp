@@ -189,7 +189,7 @@ int CopiaPara(const std::string& origem, int saida) {
             break;
         }
         for (ssize_t feitos = 0; feitos < lidos && !erro;) {
-            const ssize_t n = write(saida, bloco + feitos, static_cast<size_t>(lidos - feitos));
+            const auto n = write(saida, bloco + feitos, static_cast<unsigned>(lidos - feitos));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0)
                 erro = n < 0 ? errno : ENOSPC;
