@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Sets up, checks the layout of the sources (scripts/confere_formato.sh), builds and runs
-# every test; then builds them again with AddressSanitizer and
-# UndefinedBehaviorSanitizer (build-asan/) and runs them there, where any report fails
-# the test. SANITIZADORES=0 skips that second pass. A Firebird server of this computer
-# runs on the loopback address for both passes (scripts/servidor_firebird.sh). The tests
-# skipped are listed after each pass with their reasons; under CI=true (as .ci/run is
-# run) the tests of that server fail instead of skipping when it could not be started.
+# every test; builds the command line for Windows and runs its tests without a database
+# under wine (scripts/testa_windows.sh; WINDOWS=0 skips it); then builds the tests again
+# with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/) and runs them there,
+# where any report fails the test. SANITIZADORES=0 skips that last pass. A Firebird
+# server of this computer runs on the loopback address for the Linux passes
+# (scripts/servidor_firebird.sh). The tests skipped are listed after each pass with their
+# reasons; under CI=true (as .ci/run is run) the tests of that server fail instead of
+# skipping when it could not be started.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 RAIZ=$PWD
@@ -20,6 +22,13 @@ status=0
 # CTest's "100% tests passed" counts the skipped tests too: they are named here.
 bash scripts/testes_pulados.sh build/testes.xml
 [ $status = 0 ] || exit $status
+
+# The command line built for Windows, its tests without a database run under wine
+# (scripts/testa_windows.sh; WINDOWS=0 leaves it out).
+if [ "${WINDOWS:-1}" != 0 ]; then
+  echo "== O programa para o Windows e os seus testes sem banco, sob o wine (build-win) =="
+  bash scripts/testa_windows.sh build
+fi
 
 [ "${SANITIZADORES:-1}" = 0 ] && exit 0
 echo "== Os mesmos testes com AddressSanitizer e UndefinedBehaviorSanitizer (build-asan) =="

@@ -6,17 +6,97 @@
 #include <unistd.h>
 #include <xlsxwriter.h>
 
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+
+#include <random>
+#endif
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
+#include "base/caminhos.h"
 #include "base/locale_na_thread.h"
 #include "base/regional.h"
 
 namespace conversor::app {
 
 namespace {
+
+// The few file operations that differ between the systems.
+#ifdef _WIN32
+constexpr int kSoDesteProcesso = O_BINARY | O_NOINHERIT;
+const char* const kDispositivoNulo = "NUL";
+
+// A new file from `modelo`, its six X before the last `sufixo` characters made unique;
+// the descriptor, or -1 with errno.
+int CriaArquivoUnico(std::string& modelo, size_t sufixo) {
+    static const char kLetras[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device acaso;
+    const size_t inicio = modelo.size() - sufixo - 6;
+    for (int tentativa = 0; tentativa < 100; ++tentativa) {
+        for (size_t i = 0; i < 6; ++i) modelo[inicio + i] = kLetras[acaso() % 36];
+        const int fd = _open(modelo.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | kSoDesteProcesso,
+                             _S_IREAD | _S_IWRITE);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+int GravaNoDisco(int fd) { return _commit(fd); }
+
+// Windows keeps no permission bits of the POSIX kind: the file takes its folder's.
+int DaPermissoes(int, const char*) { return 0; }
+
+// Takes the name of `alvo` for `novo`, replacing it: 0 or an errno.
+int TomaONome(const std::string& novo, const std::string& alvo) {
+    if (MoveFileExW(CaminhoDeUtf8(novo).c_str(), CaminhoDeUtf8(alvo).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return 0;
+    switch (GetLastError()) {
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+            return EACCES;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        case ERROR_PATH_NOT_FOUND:
+            return ENOENT;
+        default:
+            return EIO;
+    }
+}
+#else
+constexpr int kSoDesteProcesso = O_CLOEXEC;
+const char* const kDispositivoNulo = "/dev/null";
+
+int CriaArquivoUnico(std::string& modelo, size_t sufixo) {
+    return mkstemps(modelo.data(), static_cast<int>(sufixo));
+}
+
+int GravaNoDisco(int fd) { return fsync(fd); }
+
+// The permissions a file created by name would get, or those of the file replaced.
+int DaPermissoes(int fd, const char* alvo) {
+    struct stat anterior {};
+    mode_t modo = 0;
+    if (stat(alvo, &anterior) == 0) {
+        modo = anterior.st_mode & 07777;
+    } else {
+        const mode_t mascara = umask(022);
+        umask(mascara);
+        modo = 0666 & ~mascara;
+    }
+    return fchmod(fd, modo);
+}
+
+int TomaONome(const std::string& novo, const std::string& alvo) {
+    return std::rename(novo.c_str(), alvo.c_str()) != 0 ? errno : 0;
+}
+#endif
 
 // libxlsxwriter prints its failures in English on stderr, where the person would read
 // them beside our own message: while it works, stderr goes nowhere.
@@ -25,7 +105,7 @@ public:
     ErrosCalados() {
         std::fflush(stderr);
         copia_ = dup(STDERR_FILENO);
-        const int nulo = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        const int nulo = open(kDispositivoNulo, O_WRONLY | kSoDesteProcesso);
         if (nulo >= 0) {
             dup2(nulo, STDERR_FILENO);
             close(nulo);
@@ -51,7 +131,7 @@ private:
 // would come out with a decimal comma and no spreadsheet program would open the
 // workbook. The file format wants the C convention whatever the person's locale: the
 // library works under the C locale, on this thread alone and only meanwhile.
-LocaleNaThread NumerosEmC() { return LocaleNaThread(LC_ALL_MASK, "C"); }
+LocaleNaThread NumerosEmC() { return LocaleNaThread(LocaleNaThread::kTudo, "C"); }
 
 std::string MotivoDaBiblioteca(lxw_error erro) {
     switch (erro) {
@@ -76,9 +156,9 @@ public:
     Temporario() {
         std::error_code erro;
         std::string modelo =
-            (std::filesystem::temp_directory_path(erro) / "conversor-XXXXXX.xlsx").string();
+            Utf8DeCaminho(std::filesystem::temp_directory_path(erro) / "conversor-XXXXXX.xlsx");
         if (erro) modelo = "/tmp/conversor-XXXXXX.xlsx";
-        const int fd = mkstemps(modelo.data(), 5);
+        const int fd = CriaArquivoUnico(modelo, 5);
         if (fd < 0) return;
         close(fd);
         caminho_ = modelo;
@@ -97,7 +177,7 @@ private:
 // Copies `origem` into the open `saida`; 0 or the errno of the first read or write
 // that failed.
 int CopiaPara(const std::string& origem, int saida) {
-    const int entrada = open(origem.c_str(), O_RDONLY | O_CLOEXEC);
+    const int entrada = open(origem.c_str(), O_RDONLY | kSoDesteProcesso);
     if (entrada < 0) return errno;
     int erro = 0;
     char bloco[1 << 16];
@@ -109,7 +189,7 @@ int CopiaPara(const std::string& origem, int saida) {
             break;
         }
         for (ssize_t feitos = 0; feitos < lidos && !erro;) {
-            const ssize_t n = write(saida, bloco + feitos, static_cast<size_t>(lidos - feitos));
+            const auto n = write(saida, bloco + feitos, static_cast<unsigned>(lidos - feitos));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0)
                 erro = n < 0 ? errno : ENOSPC;
@@ -119,7 +199,7 @@ int CopiaPara(const std::string& origem, int saida) {
         if (erro) break;
     }
     // A file system that keeps writes back may refuse them only here.
-    if (!erro && fsync(saida) != 0 && errno != EINVAL && errno != EROFS) erro = errno;
+    if (!erro && GravaNoDisco(saida) != 0 && errno != EINVAL && errno != EROFS) erro = errno;
     close(entrada);
     return erro;
 }
@@ -127,7 +207,7 @@ int CopiaPara(const std::string& origem, int saida) {
 // Writes `origem` to a device or pipe named as the destination (/dev/stdout): it
 // cannot be replaced, only written.
 int CopiaSobre(const std::string& origem, const std::string& destino) {
-    const int saida = open(destino.c_str(), O_WRONLY | O_CLOEXEC);
+    const int saida = open(destino.c_str(), O_WRONLY | kSoDesteProcesso);
     if (saida < 0) return errno;
     int erro = CopiaPara(origem, saida);
     if (close(saida) != 0 && !erro) erro = errno;
@@ -141,31 +221,23 @@ int CopiaSobre(const std::string& origem, const std::string& destino) {
 int Substitui(const std::string& origem, const std::string& destino) {
     std::error_code erroCaminho;
     // Through a link, the file it leads to is the one replaced.
-    std::filesystem::path alvo = destino;
+    std::filesystem::path alvo = CaminhoDeUtf8(destino);
     if (std::filesystem::is_symlink(alvo, erroCaminho)) {
         const std::filesystem::path real = std::filesystem::canonical(alvo, erroCaminho);
         if (!erroCaminho) alvo = real;
     }
+    const std::string alvoUtf8 = Utf8DeCaminho(alvo);
     // A file the person may not write stays as it is, as it would were it written over.
-    if (access(alvo.c_str(), F_OK) == 0 && access(alvo.c_str(), W_OK) != 0) return errno;
+    if (access(alvoUtf8.c_str(), F_OK) == 0 && access(alvoUtf8.c_str(), W_OK) != 0) return errno;
     const std::filesystem::path pasta = alvo.has_parent_path() ? alvo.parent_path() : ".";
-    std::string novo = (pasta / ("." + alvo.filename().string() + ".XXXXXX")).string();
-    const int saida = mkstemp(novo.data());
+    std::string novo =
+        Utf8DeCaminho(pasta / CaminhoDeUtf8("." + Utf8DeCaminho(alvo.filename()) + ".XXXXXX"));
+    const int saida = CriaArquivoUnico(novo, 0);
     if (saida < 0) return errno;
-    // The permissions a file created by name would get, or those of the file replaced.
-    struct stat anterior {};
-    mode_t modo = 0;
-    if (stat(alvo.c_str(), &anterior) == 0) {
-        modo = anterior.st_mode & 07777;
-    } else {
-        const mode_t mascara = umask(022);
-        umask(mascara);
-        modo = 0666 & ~mascara;
-    }
-    int erro = fchmod(saida, modo) != 0 ? errno : 0;
+    int erro = DaPermissoes(saida, alvoUtf8.c_str()) != 0 ? errno : 0;
     if (!erro) erro = CopiaPara(origem, saida);
     if (close(saida) != 0 && !erro) erro = errno;
-    if (!erro && std::rename(novo.c_str(), alvo.c_str()) != 0) erro = errno;
+    if (!erro) erro = TomaONome(novo, alvoUtf8);
     if (erro) unlink(novo.c_str());
     return erro;
 }
@@ -176,7 +248,8 @@ void RecusaSobreArquivoLido(const std::string& arquivo, const std::string& nome,
                             const std::vector<ArquivoLido>& lidos) {
     for (const ArquivoLido& lido : lidos) {
         std::error_code erro;
-        if (!lido.caminho.empty() && std::filesystem::equivalent(arquivo, lido.caminho, erro))
+        if (!lido.caminho.empty() &&
+            std::filesystem::equivalent(CaminhoDeUtf8(arquivo), CaminhoDeUtf8(lido.caminho), erro))
             throw ErroGravacao(nome + " seria gravado sobre " + lido.papel + ".");
     }
 }
@@ -192,7 +265,9 @@ std::string PorQueNaoGrava(int erro) {
         case EROFS:
             return "o disco é somente leitura";
         case ENOSPC:
+#ifdef EDQUOT  // a full quota: no such error on Windows
         case EDQUOT:
+#endif
             return "não há espaço livre no disco";
         case EISDIR:
             return "é uma pasta";
@@ -225,7 +300,8 @@ void GravaPastaXlsx(const std::string& arquivo, const std::string& nome,
     if (falha != LXW_NO_ERROR)
         throw ErroGravacao(nome + " não pode ser gravado: " + MotivoDaBiblioteca(falha) + ".");
     std::error_code erro;
-    const std::filesystem::file_status destino = std::filesystem::status(arquivo, erro);
+    const std::filesystem::file_status destino =
+        std::filesystem::status(CaminhoDeUtf8(arquivo), erro);
     const bool regular = std::filesystem::is_regular_file(destino) ||
                          destino.type() == std::filesystem::file_type::not_found;
     if (const int e = regular ? Substitui(temporario.Caminho(), arquivo)

@@ -1,5 +1,9 @@
 // Entry point: the main window without arguments, `conversor COMANDO ...` for the terminal.
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -8,7 +12,9 @@
 #include <string>
 #include <string_view>
 
+#ifndef CONVERSOR_SEM_JANELA
 #include "app/janela/principal.h"
+#endif
 #include "app/linha_comando/catalogo.h"
 #include "base/regional.h"
 #include "base/texto_terminal.h"
@@ -26,6 +32,7 @@ int ConfereSaida(int status) {
     return 1;
 }
 
+#ifndef CONVERSOR_SEM_JANELA
 bool Definida(const char* variavel) {
     const char* valor = std::getenv(variavel);
     return valor && *valor;
@@ -62,12 +69,27 @@ std::string SemTelaGrafica() {
     return std::string("QT_QPA_PLATFORM=") + pedida +
            " pede uma tela, e nenhuma está definida em DISPLAY ou WAYLAND_DISPLAY";
 }
+#endif
 
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // The program writes UTF-8, as its process's code page is (the manifest).
+    SetConsoleOutputCP(CP_UTF8);
+    SetConsoleCP(CP_UTF8);
+#endif
     // Before any thread or connection: the environment the embedded engine reads.
     conversor::db::PreparaPastaTravas();
+#ifdef CONVERSOR_SEM_JANELA
+    if (argc < 2) {
+        std::fprintf(stderr, "%s\n",
+                     conversor::ParaTerminal("Esta versão do conversor não tem janela: use os "
+                                             "comandos de terminal (veja 'conversor --help').")
+                         .c_str());
+        return 2;
+    }
+#else
     if (argc < 2) {
         if (const std::string motivo = SemTelaGrafica(); !motivo.empty()) {
             const std::string mensagem =
@@ -78,6 +100,7 @@ int main(int argc, char** argv) {
         }
         return conversor::app::AbreJanela(argc, argv);
     }
+#endif
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
         std::strcmp(argv[1], "ajuda") == 0) {
         std::fputs(conversor::ParaTerminal(conversor::app::AjudaGeral()).c_str(), stdout);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <unordered_map>
 
+#include "base/caminhos.h"
 #include "base/regional.h"
 
 namespace conversor::app {
@@ -69,12 +70,13 @@ void ConfereDestinoDoRelatorio(const std::string& arquivo, const std::vector<Arq
     const std::string nome = "O relatório '" + CaminhoParaMensagem(arquivo) + "'";
     RecusaSobreArquivoLido(arquivo, nome, lidos);
     std::error_code erro;
-    if (fs::is_directory(arquivo, erro)) throw ErroGravacao(nome + " é uma pasta.");
-    const bool existia = fs::exists(arquivo, erro);
+    const fs::path caminho = CaminhoDeUtf8(arquivo);
+    if (fs::is_directory(caminho, erro)) throw ErroGravacao(nome + " é uma pasta.");
+    const bool existia = fs::exists(caminho, erro);
     std::FILE* f = std::fopen(arquivo.c_str(), "ab");
     if (!f) throw ErroGravacao(nome + " não pode ser gravado: " + PorQueNaoGrava(errno) + ".");
     std::fclose(f);
-    if (!existia) fs::remove(arquivo, erro);
+    if (!existia) fs::remove(caminho, erro);
 }
 
 void GravaRelatorioEnsaio(const std::string& arquivo, const ResultadoEnsaio& ensaio) {

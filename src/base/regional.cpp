@@ -183,7 +183,11 @@ void DecodificaData(double dataHora, int& ano, int& mes, int& dia) {
 double Hoje() {
     std::time_t agora = std::time(nullptr);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &agora);
+#else
     localtime_r(&agora, &local);
+#endif
     return CodificaData(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "base/caminhos.h"
 #include "base/regional.h"
 #include "base/tabela_dbase.h"
 
@@ -107,10 +108,8 @@ std::string TabelaDDD::Procura(std::string_view cidade, std::string_view estado)
 }
 
 std::string TabelaDDD::ArquivoPadrao() {
-    std::error_code erro;
-    const std::filesystem::path executavel = std::filesystem::read_symlink("/proc/self/exe", erro);
-    if (erro) return "DCETCIDA.DBF";
-    return (executavel.parent_path() / "DCETCIDA.DBF").string();
+    const std::string pasta = PastaDoPrograma();
+    return pasta.empty() ? "DCETCIDA.DBF" : Utf8DeCaminho(CaminhoDeUtf8(pasta) / "DCETCIDA.DBF");
 }
 
 }  // namespace conversor::convert

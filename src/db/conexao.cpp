@@ -1,12 +1,16 @@
 #include "db/conexao.h"
 
-#include <locale.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
 #include <vector>
 
+#include "base/caminhos.h"
 #include "base/locale_na_thread.h"
 #include "base/regional.h"
 #include "db/diagnostico.h"
@@ -21,7 +25,7 @@ namespace fb {
 Firebird::IMaster* Mestre() {
     static Firebird::IMaster* mestre = [] {
         PreparaPastaTravas();
-        return Firebird::fb_get_master_interface();
+        return InterfaceMestra();
     }();
     return mestre;
 }
@@ -46,11 +50,13 @@ ErroBanco ErroDe(Firebird::IStatus* status) {
 namespace {
 
 // "host:path" and "host/port:path" name a database on a server; anything else is a
-// file that the embedded engine opens.
+// file that the embedded engine opens. On Windows "C:\..." and "\\servidor\pasta\..."
+// are files too.
 bool NoServidor(const std::string& nome) {
     const size_t doisPontos = nome.find(':');
     if (doisPontos == std::string::npos || doisPontos == 0) return false;
     if (nome[0] == '/' || nome[0] == '.') return false;
+    if (kCaminhosWindows && UnidadeOuCompartilhamento(nome)) return false;
     const std::string host = nome.substr(0, doisPontos);
     const size_t barra = host.find('/');
     if (barra == std::string::npos) return true;
@@ -61,8 +67,16 @@ bool NoServidor(const std::string& nome) {
 
 bool HostDestaMaquina(const std::string& host) {
     if (host == "localhost" || host.rfind("127.", 0) == 0) return true;
+#ifdef _WIN32
+    char nome[256] = {};
+    DWORD tamanho = sizeof nome;
+    return GetComputerNameExA(ComputerNameDnsHostname, nome, &tamanho) &&
+           CompareStringOrdinal(std::wstring(host.begin(), host.end()).c_str(), -1,
+                                std::wstring(nome, nome + tamanho).c_str(), -1, TRUE) == CSTR_EQUAL;
+#else
     char nome[256] = {};
     return gethostname(nome, sizeof nome - 1) == 0 && host == nome;
+#endif
 }
 
 // File names go to Firebird as UTF-8 (isc_dpb_utf8_filename), and the embedded
@@ -70,7 +84,7 @@ bool HostDestaMaquina(const std::string& host) {
 // locale it first meets. On Linux those bytes are UTF-8 whatever LANG says, so the
 // calls that name a file run under a UTF-8 locale of this thread alone: under
 // LANG=C the engine would otherwise refuse every accented folder.
-LocaleNaThread NomesEmUtf8() { return LocaleNaThread(LC_CTYPE_MASK, "C.UTF-8"); }
+LocaleNaThread NomesEmUtf8() { return LocaleNaThread(LocaleNaThread::kCaracteres, "C.UTF-8"); }
 
 // A failure to open or create the file `nome`: the message names it as typed, and
 // so does Firebird's own text, which holds it in the file system's bytes, as given
@@ -79,10 +93,11 @@ std::string FalhaNoArquivo(const std::string& inicio, const std::string& nome,
                            std::string_view textoFirebird) {
     std::vector<std::string> formas{nome};
     std::error_code erro;
-    const std::filesystem::path absoluto = std::filesystem::absolute(nome, erro);
-    if (!erro) formas.push_back(absoluto.string());
-    const std::filesystem::path canonico = std::filesystem::weakly_canonical(nome, erro);
-    if (!erro) formas.push_back(canonico.string());
+    const std::filesystem::path absoluto = std::filesystem::absolute(CaminhoDeUtf8(nome), erro);
+    if (!erro) formas.push_back(Utf8DeCaminho(absoluto));
+    const std::filesystem::path canonico =
+        std::filesystem::weakly_canonical(CaminhoDeUtf8(nome), erro);
+    if (!erro) formas.push_back(Utf8DeCaminho(canonico));
     std::sort(formas.begin(), formas.end(),
               [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
     std::string r = inicio + " '" + CaminhoParaMensagem(nome) + "'.\r";
@@ -233,9 +248,10 @@ void Conexao::Conecta() {
 // gets what the user can still do.
 fb::Posse<Firebird::IAttachment> Conexao::AnexaPeloServidorLocal(std::string& recusa) {
     std::error_code erro;
-    const std::filesystem::path caminho = std::filesystem::absolute(nomeBanco_, erro);
+    const std::filesystem::path caminho =
+        std::filesystem::absolute(CaminhoDeUtf8(nomeBanco_), erro);
     const std::string nome =
-        "localhost:" + (erro ? nomeBanco_ : caminho.lexically_normal().string());
+        "localhost:" + (erro ? nomeBanco_ : Utf8DeCaminho(caminho.lexically_normal()));
     Recusa recusaServidor;
     try {
         fb::Posse<Firebird::IAttachment> anexo = Anexa(nome, recusaServidor);
@@ -283,7 +299,7 @@ Firebird::IAttachment* Conexao::Anexo() {
 }
 
 void Conexao::CriaBanco(const std::string& nome, const std::string& script) {
-    if (!NoServidor(nome) && std::filesystem::exists(nome))
+    if (!NoServidor(nome) && std::filesystem::exists(CaminhoDeUtf8(nome)))
         throw ErroBanco("O arquivo '" + CaminhoParaMensagem(nome) +
                         "' já existe; escolha outro nome.");
     const std::vector<unsigned char> dpb = ParametrosConexao(nome, true);

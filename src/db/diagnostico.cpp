@@ -69,7 +69,9 @@ Diagnostico ErroDeArquivo(const Falha& f) {
         case EPERM:
             return {"Sem permissão de acesso ao arquivo do banco.", true};
         case ENOSPC:
+#ifdef EDQUOT  // a full quota: no such error on Windows
         case EDQUOT:
+#endif
             return {"Não há espaço livre no disco do banco. Libere espaço e converta de novo.",
                     true};
         case EROFS:

@@ -11,6 +11,14 @@ namespace conversor::db::fb {
 
 Firebird::IMaster* Mestre();
 
+// Firebird's entry point. Linked on Linux; on Windows fbclient.dll is loaded when first
+// needed (db/cliente_windows.cpp), and ErroBanco tells the user when none can be used.
+#ifdef _WIN32
+Firebird::IMaster* InterfaceMestra();
+#else
+inline Firebird::IMaster* InterfaceMestra() { return Firebird::fb_get_master_interface(); }
+#endif
+
 ErroBanco ErroDe(Firebird::IStatus* status);
 
 // Runs `acao` with a throwing status wrapper; a Firebird failure becomes ErroBanco with

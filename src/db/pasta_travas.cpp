@@ -1,11 +1,25 @@
 #include "db/pasta_travas.h"
 
+#include <mutex>
+
+#ifdef _WIN32
+
+namespace conversor::db {
+
+// Firebird on Windows keeps its locks in a folder of its own open to every user.
+std::string PastaTravasDoUsuario() { return ""; }
+
+void PreparaPastaTravas() {}
+
+}  // namespace conversor::db
+
+#else
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <mutex>
 
 namespace conversor::db {
 
@@ -58,3 +72,5 @@ void PreparaPastaTravas() {
 }
 
 }  // namespace conversor::db
+
+#endif  // _WIN32

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/caminhos.h"
 #include "base/regional.h"
 #include "intake/leitores.h"
 #include "intake/pacote_zip.h"
@@ -25,8 +26,7 @@ ErroPlanilha ErroLeitura(std::string_view arquivo, std::string_view onde, std::s
 }
 
 std::string NomeSemExtensao(const std::string& caminho) {
-    const size_t barra = caminho.find_last_of('/');
-    std::string nome = barra == std::string::npos ? caminho : caminho.substr(barra + 1);
+    std::string nome(NomeDoArquivo(caminho));
     const size_t ponto = nome.find_last_of('.');
     if (ponto != std::string::npos && ponto > 0) nome.erase(ponto);
     return Utf8ParaCp1252(nome);
@@ -43,7 +43,7 @@ Arquivo AbreParaLeitura(const std::string& caminho, const std::string& nome) {
 namespace {
 
 std::string ExtensaoMinuscula(const std::string& caminho) {
-    const size_t barra = caminho.find_last_of('/');
+    const size_t barra = UltimoSeparador(caminho);
     const size_t ponto = caminho.find_last_of('.');
     if (ponto == std::string::npos || (barra != std::string::npos && ponto < barra)) return "";
     std::string ext = caminho.substr(ponto + 1);

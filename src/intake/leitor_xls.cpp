@@ -5,7 +5,11 @@
 // are walked here. A cell reads as Excel's Value2 gives it: a number as stored (a date is
 // its serial day number in the workbook's own date system), a text, the cached result
 // of a formula, "True"/"False", or the error's text.
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -265,7 +269,8 @@ std::string TextoUnicode(Cursor& c, size_t caracteres, char trocado) {
     return Utf16ParaCp1252(u, trocado);
 }
 
-// The 8-bit texts of BIFF2 to BIFF5 are in the workbook's code page.
+// The 8-bit texts of BIFF2 to BIFF5 are in the workbook's code page, converted by the
+// system's own converter: iconv, or Windows' tables.
 class PaginaDeCodigo {
 public:
     PaginaDeCodigo() = default;
@@ -277,10 +282,31 @@ public:
         if (codigo == codigo_) return;
         Fecha();
         codigo_ = codigo;
-        const std::string nome = NomeIconv(codigo);
-        if (!nome.empty()) conversor_ = iconv_open("UTF-8", nome.c_str());
+        const int pagina = PaginaAConverter(codigo);
+        if (pagina == 0) return;
+#ifdef _WIN32
+        pagina_ = static_cast<unsigned>(pagina);
+#else
+        const std::string nome = pagina == 10000  ? "MACINTOSH"
+                                 : pagina == 1361 ? "JOHAB"
+                                                  : "CP" + std::to_string(pagina);
+        conversor_ = iconv_open("UTF-8", nome.c_str());
+#endif
     }
 
+#ifdef _WIN32
+    // A byte the code page does not define becomes U+FFFD or a control, then `trocado`.
+    std::string Texto(std::string_view bytes, char trocado) {
+        if (pagina_ == 0 || bytes.empty()) return std::string(bytes);
+        const int tamanho = static_cast<int>(bytes.size());
+        const int n = MultiByteToWideChar(pagina_, 0, bytes.data(), tamanho, nullptr, 0);
+        if (n <= 0) return std::string(bytes);  // a code page Windows does not know
+        std::u16string u(static_cast<size_t>(n), u'\0');
+        MultiByteToWideChar(pagina_, 0, bytes.data(), tamanho, reinterpret_cast<wchar_t*>(u.data()),
+                            n);
+        return Utf16ParaCp1252(u, trocado);
+    }
+#else
     std::string Texto(std::string_view bytes, char trocado) {
         if (conversor_ == reinterpret_cast<iconv_t>(-1)) return std::string(bytes);
         iconv(conversor_, nullptr, nullptr, nullptr, nullptr);
@@ -305,35 +331,37 @@ public:
         utf8.resize(utf8.size() - livre);
         return Utf8ParaCp1252(utf8, trocado);
     }
+#endif
 
 private:
-    // The iconv name of a code page; empty for those whose bytes are Windows-1252
-    // already (or close enough: ASCII, and UTF-16 declared by a pre-BIFF8 writer).
-    static std::string NomeIconv(int codigo) {
+    // The code page to convert from; 0 for those whose bytes are Windows-1252 already (or
+    // close enough: ASCII, and UTF-16 declared by a pre-BIFF8 writer).
+    static int PaginaAConverter(int codigo) {
         switch (codigo) {
             case 0:
             case 367:
             case 1200:
             case 1252:
             case 32769:
-                return "";
-            case 10000:
+                return 0;
             case 32768:
-                return "MACINTOSH";
-            case 1361:
-                return "JOHAB";
+                return 10000;  // Mac Roman
             default:
-                return "CP" + std::to_string(codigo);
+                return codigo;
         }
     }
 
+#ifdef _WIN32
+    void Fecha() { pagina_ = 0; }
+    unsigned pagina_ = 0;
+#else
     void Fecha() {
         if (conversor_ != reinterpret_cast<iconv_t>(-1)) iconv_close(conversor_);
         conversor_ = reinterpret_cast<iconv_t>(-1);
     }
-
-    int codigo_ = 1252;
     iconv_t conversor_ = reinterpret_cast<iconv_t>(-1);
+#endif
+    int codigo_ = 1252;
 };
 
 // ---------------------------------------------------------------- values

@@ -6,19 +6,17 @@
 #include <map>
 #include <vector>
 
+#include "apoio/pasta_temporaria.h"
+#include "base/caminhos.h"
 #include "db/esquema.h"
 
 namespace conversor::teste {
 
-PastaTemporaria::PastaTemporaria() {
-    std::string modelo = (std::filesystem::temp_directory_path() / "conversor-XXXXXX").string();
-    if (!mkdtemp(modelo.data())) throw std::runtime_error("mkdtemp falhou");
-    caminho_ = modelo;
-}
+PastaTemporaria::PastaTemporaria() : caminho_(CriaPastaTemporaria("conversor")) {}
 
 PastaTemporaria::~PastaTemporaria() {
     std::error_code erro;
-    std::filesystem::remove_all(caminho_, erro);
+    std::filesystem::remove_all(CaminhoDeUtf8(caminho_), erro);
 }
 
 std::unique_ptr<PastaTemporaria> BancoTeste::pasta_;

@@ -5,7 +5,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/mount.h>
+#endif
 #include <xlsxwriter.h>
 
 #include <cerrno>
@@ -21,6 +23,7 @@
 #include "apoio/banco_teste.h"
 #include "apoio/partes_zip.h"
 #include "app/relatorio_ensaio.h"
+#include "base/caminhos.h"
 
 namespace conversor::app {
 namespace {
@@ -38,7 +41,11 @@ bool TemVirgulaDecimal(const std::string& xml) {
 // start-up, pt_BR; back to C with the object.
 class LocaleBrasileiro {
 public:
+#ifdef _WIN32
+    LocaleBrasileiro() : ativo_(std::setlocale(LC_ALL, "Portuguese_Brazil.1252") != nullptr) {}
+#else
     LocaleBrasileiro() : ativo_(std::setlocale(LC_ALL, "pt_BR.UTF-8") != nullptr) {}
+#endif
     ~LocaleBrasileiro() { std::setlocale(LC_ALL, "C"); }
     bool Ativo() const { return ativo_; }
 
@@ -96,11 +103,17 @@ class DiscoPequeno {
 public:
     explicit DiscoPequeno(const std::string& pasta) : pasta_(pasta) {
         std::filesystem::create_directories(pasta_);
+#ifdef _WIN32
+        erro_ = "sem tmpfs no Windows";
+#else
         montado_ = mount("tmpfs", pasta_.c_str(), "tmpfs", 0, "size=64k") == 0;
         if (!montado_) erro_ = std::strerror(errno);
+#endif
     }
     ~DiscoPequeno() {
+#ifndef _WIN32
         if (montado_) umount2(pasta_.c_str(), MNT_DETACH);
+#endif
     }
     bool Montado() const { return montado_; }
     const std::string& Erro() const { return erro_; }
@@ -123,6 +136,25 @@ private:
 std::string LeArquivo(const std::string& caminho) {
     std::ifstream entrada(caminho, std::ios::binary);
     return {std::istreambuf_iterator<char>(entrada), std::istreambuf_iterator<char>()};
+}
+
+// A report saved again takes the earlier one's place whole, in a folder whose name is
+// beyond ASCII (Windows replaces a file by name only when asked to).
+TEST(GravacaoDePastas, RegravadoSubstituiOAnterior) {
+    teste::PastaTemporaria pasta;
+    const std::u8string subpasta = u8"relatórios ção";
+    const std::filesystem::path dentro =
+        CaminhoDeUtf8(pasta.Caminho()) / std::filesystem::path(subpasta);
+    std::filesystem::create_directories(dentro);
+    const std::string relatorio = Utf8DeCaminho(dentro / "relatorio.xlsx");
+    std::ofstream(dentro / "relatorio.xlsx") << "relatório anterior";
+    GravaRelatorioEnsaio(relatorio, EnsaioComUmaFalha());
+    GravaRelatorioEnsaio(relatorio, EnsaioComUmaFalha());
+    EXPECT_THAT(teste::LeParte(relatorio, "xl/worksheets/sheet1.xml"), HasSubstr("<sheetData>"));
+    std::vector<std::string> nomes;
+    for (const auto& e : std::filesystem::directory_iterator(dentro))
+        nomes.push_back(Utf8DeCaminho(e.path().filename()));
+    EXPECT_THAT(nomes, ::testing::ElementsAre("relatorio.xlsx"));
 }
 
 // A report saved again over an earlier one on a disk that fills: the earlier report

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "apoio/pasta_temporaria.h"
+#include "base/caminhos.h"
 #include "intake/excel.h"
 #include "intake/leitor.h"
 
@@ -97,16 +99,15 @@ private:
 // A folder of its own per test, removed afterwards.
 class PastaTemporaria {
 public:
-    PastaTemporaria() {
-        std::string modelo = (std::filesystem::temp_directory_path() / "planilha-XXXXXX").string();
-        if (!mkdtemp(modelo.data())) throw std::runtime_error("mkdtemp falhou");
-        caminho_ = modelo;
-    }
+    PastaTemporaria()
+        : caminho_(CaminhoDeUtf8(conversor::teste::CriaPastaTemporaria("planilha"))) {}
     ~PastaTemporaria() {
         std::error_code erro;
         std::filesystem::remove_all(caminho_, erro);
     }
-    std::string operator/(const std::string& nome) const { return (caminho_ / nome).string(); }
+    std::string operator/(const std::string& nome) const {
+        return Utf8DeCaminho(caminho_ / CaminhoDeUtf8(nome));
+    }
 
 private:
     std::filesystem::path caminho_;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "apoio/pasta_temporaria.h"
 #include "base/regional.h"
 #include "intake/leitor.h"
 
@@ -32,11 +33,7 @@ const fs::path kPastas = CONVERSOR_PASTAS_REAIS;
 
 class PastaTemporaria {
 public:
-    PastaTemporaria() {
-        std::string modelo = (fs::temp_directory_path() / "leitor-XXXXXX").string();
-        if (!mkdtemp(modelo.data())) throw std::runtime_error("mkdtemp falhou");
-        caminho_ = modelo;
-    }
+    PastaTemporaria() : caminho_(conversor::teste::CriaPastaTemporaria("leitor")) {}
     ~PastaTemporaria() {
         std::error_code erro;
         fs::remove_all(caminho_, erro);

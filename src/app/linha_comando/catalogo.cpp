@@ -239,7 +239,11 @@ const std::vector<Comando>& Comandos() {
          "arquivo (que já existia ou não se pôde gravar), 2 erro de uso.\n",
          "TIPO: {TIPOS}.\n",
          ComandoModelo},
+#ifdef CONVERSOR_SEM_JANELA
+        {"", {}, "Esta versão não tem janela: use os comandos acima.\n", "", nullptr},
+#else
         {"", {}, "Sem argumentos: abre a janela do conversor.\n", "", nullptr},
+#endif
         {"--help",
          {},
          "Mostra esta ajuda; conversor COMANDO --help mostra o uso do comando.\n",

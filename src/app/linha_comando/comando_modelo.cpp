@@ -16,6 +16,7 @@
 #include "app/linha_comando/argumentos.h"
 #include "app/linha_comando/comandos.h"
 #include "app/linha_comando/terminal.h"
+#include "base/caminhos.h"
 #include "base/colunas.h"
 #include "base/regional.h"
 #include "convert/leiaute.h"
@@ -201,7 +202,7 @@ int ComandoModelo(const Argumentos& args) {
     const std::string nome = CaminhoParaMensagem(arquivo);
     // The template is an .xlsx workbook: under another format's name a spreadsheet
     // program would open it as that format, or refuse it.
-    std::string extensao = std::filesystem::path(arquivo).extension().string();
+    std::string extensao = Utf8DeCaminho(CaminhoDeUtf8(arquivo).extension());
     for (char& c : extensao) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (extensao != ".xlsx")
         return SaiComErroDeUso("O modelo é gravado só como pasta .xlsx: dê ao arquivo '" + nome +
@@ -210,7 +211,7 @@ int ComandoModelo(const Argumentos& args) {
 
     // A workbook someone filled is never written over.
     std::error_code erro;
-    if (std::filesystem::symlink_status(arquivo, erro).type() !=
+    if (std::filesystem::symlink_status(CaminhoDeUtf8(arquivo), erro).type() !=
         std::filesystem::file_type::not_found)
         return Falha("O arquivo '" + nome + "' já existe; escolha outro nome.");
 

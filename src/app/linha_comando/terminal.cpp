@@ -1,8 +1,13 @@
 #include "app/linha_comando/terminal.h"
 
-#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <pthread.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -121,6 +126,12 @@ static_assert(std::atomic<int>::is_always_lock_free);
 std::atomic<int> convertendo{0};
 std::atomic<int> sinalRecebido{0};
 
+#ifdef _WIN32
+// Windows has no SIGHUP: the console closed takes its number, so the exit codes are
+// those of Linux (130 Ctrl+C, 143 ended by the system, 129 console closed).
+constexpr int SIGHUP = 1;
+#endif
+
 // The signals that ask the program to stop: Ctrl+C, the system or a service manager
 // ending it (timeout, systemd), the terminal closed.
 constexpr int kSinaisDeParada[] = {SIGINT, SIGTERM, SIGHUP};
@@ -142,12 +153,43 @@ void AoInterromper(int sinal) {
                                                   : kAntesTerminal;
         size_t tamanho = 0;
         while (texto[tamanho]) ++tamanho;
-        const ssize_t escrito = write(STDERR_FILENO, texto, tamanho);
+        const auto escrito = write(STDERR_FILENO, texto, static_cast<unsigned>(tamanho));
         (void)escrito;
         _exit(128 + sinal);
     }
     sinalRecebido.store(sinal);
 }
+
+}  // namespace
+
+#ifdef _WIN32
+
+namespace {
+
+// Windows calls this on a thread of its own. A second Ctrl+C finds the default action
+// (FALSE) and ends the program, as SA_RESETHAND does on Linux.
+BOOL WINAPI AoEventoDoConsole(DWORD evento) {
+    int sinal = SIGINT;
+    if (evento == CTRL_CLOSE_EVENT) sinal = SIGHUP;
+    if (evento == CTRL_LOGOFF_EVENT || evento == CTRL_SHUTDOWN_EVENT) sinal = SIGTERM;
+    if (sinalRecebido.load() != 0) return FALSE;
+    AoInterromper(sinal);
+    // The console closed or the session ending kill the process once this returns: the
+    // run gets the few seconds Windows allows to undo its transaction and leave.
+    if (sinal != SIGINT) Sleep(4500);
+    return TRUE;
+}
+
+}  // namespace
+
+// The console's events reach the handler whatever thread the engine starts.
+void SeguraInterrupcao() {}
+
+void CapturaInterrupcao() { SetConsoleCtrlHandler(AoEventoDoConsole, TRUE); }
+
+#else
+
+namespace {
 
 sigset_t SinaisDeParada() {
     sigset_t sinais;
@@ -176,6 +218,8 @@ void CapturaInterrupcao() {
     const sigset_t sinais = SinaisDeParada();
     pthread_sigmask(SIG_UNBLOCK, &sinais, nullptr);
 }
+
+#endif  // _WIN32
 
 void IniciaConversaoInterrompivel() { convertendo.store(1); }
 
