@@ -29,7 +29,14 @@ cmake -S . -B "$OBRA" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 nice -n 19 cmake --build "$OBRA" -j2
 
 passo "Testes sem banco sob o wine"
-(cd "$OBRA" && nice -n 19 ctest -j2 --timeout 300)
+# One wine server for the whole script: left to itself it quits a few seconds after its
+# last program ends, and a test starting at that moment loses it ("wine client error:0:
+# recvmsg: Connection reset by peer").
+wineserver --kill 2> /dev/null || true
+wineserver --persistent
+trap 'wineserver --kill 2> /dev/null || true' EXIT
+wineboot --init > /dev/null 2>&1
+(cd "$OBRA" && nice -n 19 ctest -j2 --timeout 300 --output-on-failure)
 
 passo "conversor mostrar sob o wine"
 [ -d "$LINUX" ] || cmake -S . -B "$LINUX" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
