@@ -1,11 +1,15 @@
 // The .csv and .xls readers: what the real workbooks of the conformance test do not
 // show, on files written here, and files that are damaged or hostile.
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
+// libgsf writes the .xls files of these tests; where it is missing (the Windows build),
+// only the CSV tests are made.
+#ifdef CONVERSOR_XLS_PELA_GSF
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
 #include <gsf/gsf-output-stdio.h>
 #include <gsf/gsf-utils.h>
-#include <gtest/gtest.h>
+#endif
 #include <stdlib.h>
 
 #include <cstdint>
@@ -18,6 +22,7 @@
 #include <vector>
 
 #include "apoio/pasta_temporaria.h"
+#include "base/caminhos.h"
 #include "base/regional.h"
 #include "intake/leitor.h"
 
@@ -33,17 +38,20 @@ const fs::path kPastas = CONVERSOR_PASTAS_REAIS;
 
 class PastaTemporaria {
 public:
-    PastaTemporaria() : caminho_(conversor::teste::CriaPastaTemporaria("leitor")) {}
+    PastaTemporaria() : caminho_(CaminhoDeUtf8(conversor::teste::CriaPastaTemporaria("leitor"))) {}
     ~PastaTemporaria() {
         std::error_code erro;
         fs::remove_all(caminho_, erro);
     }
+    // File names are UTF-8, as the program's.
     std::string Grava(const std::string& nome, const std::string& bytes) const {
-        const std::string caminho = (caminho_ / nome).string();
+        const fs::path caminho = caminho_ / CaminhoDeUtf8(nome);
         std::ofstream(caminho, std::ios::binary) << bytes;
-        return caminho;
+        return Utf8DeCaminho(caminho);
     }
-    std::string operator/(const std::string& nome) const { return (caminho_ / nome).string(); }
+    std::string operator/(const std::string& nome) const {
+        return Utf8DeCaminho(caminho_ / CaminhoDeUtf8(nome));
+    }
 
 private:
     fs::path caminho_;
@@ -366,6 +374,7 @@ TEST(CsvLimites, ArquivoInexistente) {
 }
 
 // ================================================================ XLS
+#ifdef CONVERSOR_XLS_PELA_GSF
 
 std::string U16(uint16_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
 std::string U32(uint32_t v) {
@@ -761,6 +770,8 @@ TEST_F(Xls, ArquivosReaisTruncadosOuAlteradosNuncaDerrubam) {
     EXPECT_GT(erros, 0);
     EXPECT_GT(lidos, 0);
 }
+
+#endif  // CONVERSOR_XLS_PELA_GSF
 
 }  // namespace
 }  // namespace conversor::intake
