@@ -6,18 +6,9 @@
 #include <map>
 #include <vector>
 
-#include "apoio/pasta_temporaria.h"
-#include "base/caminhos.h"
 #include "db/esquema.h"
 
 namespace conversor::teste {
-
-PastaTemporaria::PastaTemporaria() : caminho_(CriaPastaTemporaria("conversor")) {}
-
-PastaTemporaria::~PastaTemporaria() {
-    std::error_code erro;
-    std::filesystem::remove_all(CaminhoDeUtf8(caminho_), erro);
-}
 
 std::unique_ptr<PastaTemporaria> BancoTeste::pasta_;
 std::unique_ptr<db::Conexao> BancoTeste::conexao_;

@@ -8,22 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "apoio/pasta_temporaria.h"
 #include "db/conexao.h"
 #include "db/consulta.h"
 
 namespace conversor::teste {
-
-// A folder under the system's temporary folder, removed with the object.
-class PastaTemporaria {
-public:
-    PastaTemporaria();
-    ~PastaTemporaria();
-    const std::string& Caminho() const { return caminho_; }
-    std::string Arquivo(const std::string& nome) const { return caminho_ + "/" + nome; }
-
-private:
-    std::string caminho_;
-};
 
 // Writes three carriers in the carriers' layout as a CSV: the code (1 to 3) in column
 // 27, the name in 20, the state "MG" in 14, everything else blank.

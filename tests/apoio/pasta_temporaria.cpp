@@ -1,6 +1,7 @@
 #include "apoio/pasta_temporaria.h"
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <stdexcept>
 
@@ -22,6 +23,24 @@ std::string CriaPastaTemporaria(const std::string& prefixo) {
         if (erro && !std::filesystem::exists(pasta)) break;
     }
     throw std::runtime_error("não foi possível criar uma pasta temporária para o teste");
+}
+
+PastaTemporaria::PastaTemporaria(const std::string& prefixo)
+    : caminho_(CriaPastaTemporaria(prefixo)) {}
+
+PastaTemporaria::~PastaTemporaria() {
+    std::error_code erro;
+    std::filesystem::remove_all(CaminhoDeUtf8(caminho_), erro);
+}
+
+std::string PastaTemporaria::Arquivo(const std::string& nome) const {
+    return Utf8DeCaminho(CaminhoDeUtf8(caminho_) / CaminhoDeUtf8(nome));
+}
+
+std::string PastaTemporaria::Grava(const std::string& nome, const std::string& bytes) const {
+    const std::string arquivo = Arquivo(nome);
+    std::ofstream(CaminhoDeUtf8(arquivo), std::ios::binary) << bytes;
+    return arquivo;
 }
 
 }  // namespace conversor::teste

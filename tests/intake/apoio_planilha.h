@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "apoio/pasta_temporaria.h"
-#include "base/caminhos.h"
 #include "intake/excel.h"
 #include "intake/leitor.h"
 
@@ -96,21 +95,6 @@ private:
     std::map<std::string, ArquivoFalso> arquivos_;
 };
 
-// A folder of its own per test, removed afterwards.
-class PastaTemporaria {
-public:
-    PastaTemporaria()
-        : caminho_(CaminhoDeUtf8(conversor::teste::CriaPastaTemporaria("planilha"))) {}
-    ~PastaTemporaria() {
-        std::error_code erro;
-        std::filesystem::remove_all(caminho_, erro);
-    }
-    std::string operator/(const std::string& nome) const {
-        return Utf8DeCaminho(caminho_ / CaminhoDeUtf8(nome));
-    }
-
-private:
-    std::filesystem::path caminho_;
-};
+using conversor::teste::PastaTemporaria;
 
 }  // namespace conversor::intake::teste

@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "apoio/pasta_temporaria.h"
-#include "base/caminhos.h"
 #include "base/regional.h"
 #include "intake/leitor.h"
 
@@ -36,26 +35,7 @@ using testing::HasSubstr;
 
 const fs::path kPastas = CONVERSOR_PASTAS_REAIS;
 
-class PastaTemporaria {
-public:
-    PastaTemporaria() : caminho_(CaminhoDeUtf8(conversor::teste::CriaPastaTemporaria("leitor"))) {}
-    ~PastaTemporaria() {
-        std::error_code erro;
-        fs::remove_all(caminho_, erro);
-    }
-    // File names are UTF-8, as the program's.
-    std::string Grava(const std::string& nome, const std::string& bytes) const {
-        const fs::path caminho = caminho_ / CaminhoDeUtf8(nome);
-        std::ofstream(caminho, std::ios::binary) << bytes;
-        return Utf8DeCaminho(caminho);
-    }
-    std::string operator/(const std::string& nome) const {
-        return Utf8DeCaminho(caminho_ / CaminhoDeUtf8(nome));
-    }
-
-private:
-    fs::path caminho_;
-};
+using conversor::teste::PastaTemporaria;
 
 using Celulas = std::map<std::pair<int, int>, std::string>;  // (row, column) -> text
 
